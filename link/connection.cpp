@@ -1,0 +1,10 @@
+// The link buttons. The serial port does not exist yet in this build, so both do nothing.
+#include "connection.h"
+
+void OnConnectToggle(HWND)
+{
+}
+
+void OnClearDevice(HWND)
+{
+}

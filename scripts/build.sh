@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds both configurations: native (portable code and its tests) and Windows.
+# Usage: scripts/build.sh [native|win32|all]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+which=${1:-all}
+jobs=$(nproc)
+
+if [ "$which" = native ] || [ "$which" = all ]; then
+  cmake -S "$root" -B "$root/build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$root/build/native" -j "$jobs"
+fi
+if [ "$which" = win32 ] || [ "$which" = all ]; then
+  cmake -S "$root" -B "$root/build/win32" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" >/dev/null
+  cmake --build "$root/build/win32" -j "$jobs"
+fi

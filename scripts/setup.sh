@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the system packages the build, the tests and the run command need on Debian 12.
+# Quick when everything is already there: it only checks dpkg's records then.
+set -euo pipefail
+
+packages=(
+  cmake g++ clang libclang-rt-14-dev googletest libbenchmark-dev
+  g++-mingw-w64-i686 wine wine32:i386 xvfb imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}" >&2
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds both configurations, then runs the native
+# tests and the Windows tests under Wine (private prefix, private Xvfb) in one CTest run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh" all
+
+# One CTest run over both build trees, so one summary closes the output.
+cat >"$root/build/CTestTestfile.cmake" <<'CTEST'
+subdirs("native" "win32")
+CTEST
+
+source "$root/scripts/wine-env.sh"
+trap wine_env_stop EXIT
+wine_env_start "$root/build/win32"
+ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,63 @@
+# Sourced by the test and run scripts: a private Wine prefix under the build tree and a private
+# Xvfb display, both ended by wine_env_stop. Only the processes started here are stopped.
+
+# wine_env_start BUILD_DIR [use-existing-display]
+wine_env_start() {
+  mkdir -p "$1"
+  local build
+  build=$(cd "$1" && pwd)
+  export WINEPREFIX="$build/wineprefix"
+  export WINEARCH=win32
+  export WINEDEBUG=-all
+  # No Mono or Gecko installer prompts when the prefix is made.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # The ANSI code page is then 1252, the one the program's texts are written in.
+  export LANG=C.UTF-8
+  WINE_ENV_XVFB_PID=
+  if [ "${2:-}" != use-existing-display ] || [ -z "${DISPLAY:-}" ]; then
+    local displayfile="$build/xvfb-display"
+    rm -f "$displayfile"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>"$build/xvfb.log" &
+    WINE_ENV_XVFB_PID=$!
+    local tries=0
+    while [ ! -s "$displayfile" ]; do
+      tries=$((tries + 1))
+      if [ $tries -gt 100 ] || ! kill -0 "$WINE_ENV_XVFB_PID" 2>/dev/null; then
+        echo "wine-env: Xvfb did not start (see $build/xvfb.log)" >&2
+        return 1
+      fi
+      sleep 0.1
+    done
+    export DISPLAY=":$(head -n 1 "$displayfile")"
+  fi
+  mkdir -p "$WINEPREFIX"
+  # One server for the whole run: much faster than one per process.
+  wineserver -p
+  if [ ! -f "$WINEPREFIX/.zelkorva-ready" ]; then
+    echo "wine-env: making the Wine prefix $WINEPREFIX" >&2
+    wineboot -i
+    # Without a window manager, Wine waits about 2 s on each closing window unless unmanaged.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+    # Keep Wine from linking COM1... to the machine's serial devices: the tests own the numbering.
+    local n
+    for n in $(seq 1 20); do
+      wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /t REG_SZ /d '' /f >/dev/null
+    done
+    rm -f "$WINEPREFIX"/dosdevices/com[0-9]*
+    touch "$WINEPREFIX/.zelkorva-ready"
+  fi
+  # Start Wine's own services now, with no pipes of ours: a service started later by a test
+  # would inherit the test's output pipe and hold it open after the test has ended.
+  wineboot </dev/null >/dev/null 2>&1
+}
+
+wine_env_stop() {
+  if [ -n "${WINEPREFIX:-}" ]; then
+    wineserver -k 2>/dev/null || true
+  fi
+  if [ -n "${WINE_ENV_XVFB_PID:-}" ]; then
+    kill "$WINE_ENV_XVFB_PID" 2>/dev/null || true
+    wait "$WINE_ENV_XVFB_PID" 2>/dev/null || true
+    WINE_ENV_XVFB_PID=
+  fi
+}

@@ -1,0 +1,40 @@
+// LogWrite: formatted lines into LogFile, nothing while there is no log.
+#include "common/log_file.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <string>
+
+namespace {
+
+std::string ReadAll(FILE* stream)
+{
+    fflush(stream);
+    rewind(stream);
+    std::string text;
+    int c;
+    while ((c = fgetc(stream)) != EOF) text += (char)c;
+    return text;
+}
+
+TEST(LogWrite, WritesFormattedTextToTheLog)
+{
+    FILE* stream = tmpfile();
+    ASSERT_NE(stream, nullptr);
+    LogFile = stream;
+    LogWrite("Read %d bytes in header scan.\n", 3);
+    LogWrite("Notice: Unhandled WM_COMMAND message for %u\n.", 4294967295U);
+    LogFile = nullptr;
+    EXPECT_EQ(ReadAll(stream), "Read 3 bytes in header scan.\nNotice: Unhandled WM_COMMAND message for 4294967295\n.");
+    fclose(stream);
+}
+
+TEST(LogWrite, IsSkippedWhileThereIsNoLog)
+{
+    LogFile = nullptr;
+    LogWrite("Registering window class\n");
+    EXPECT_EQ(LogFile, nullptr);
+}
+
+}  // namespace

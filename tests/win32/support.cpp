@@ -1,0 +1,116 @@
+// Message-box observer, scratch directories and log capture for the Win32 tests.
+#include "support.h"
+
+#include <stdio.h>
+
+#include "app/message_box.h"
+#include "common/log_file.h"
+
+static std::vector<ShownBox> RecordedBoxes;
+static std::vector<int> PendingAnswers;
+
+static int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    RecordedBoxes.push_back({owner, text ? text : "<null>", caption ? caption : "<null>", type});
+    if (PendingAnswers.empty()) return IDOK;
+    int answer = PendingAnswers.front();
+    PendingAnswers.erase(PendingAnswers.begin());
+    return answer;
+}
+
+BoxRecorder::BoxRecorder(std::vector<int> answers)
+{
+    RecordedBoxes.clear();
+    PendingAnswers = answers;
+    MessageBoxShower = RecordBox;
+}
+
+BoxRecorder::~BoxRecorder()
+{
+    MessageBoxShower = MessageBoxA;
+}
+
+const std::vector<ShownBox>& BoxRecorder::Boxes() const
+{
+    return RecordedBoxes;
+}
+
+static void RemoveTree(const std::string& path)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string full = path + "\\" + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
+            else {
+                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(full.c_str());
+            }
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+ScratchDirectory::ScratchDirectory()
+{
+    static int counter = 0;
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    char name[MAX_PATH];
+    wsprintfA(name, "%szelkorva-test-%lu-%d", temp, GetCurrentProcessId(), ++counter);
+    path_ = name;
+    RemoveTree(path_);
+    CreateDirectoryA(path_.c_str(), nullptr);
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(sizeof current, current);
+    previous_ = current;
+    SetCurrentDirectoryA(path_.c_str());
+}
+
+ScratchDirectory::~ScratchDirectory()
+{
+    SetCurrentDirectoryA(previous_.c_str());
+    RemoveTree(path_);
+}
+
+LogCapture::LogCapture()
+{
+    LogFile = fopen("captured-log.txt", "w");
+}
+
+LogCapture::~LogCapture()
+{
+    if (LogFile != nullptr) fclose(LogFile);
+    LogFile = nullptr;
+}
+
+std::string LogCapture::Text()
+{
+    if (LogFile != nullptr) fflush(LogFile);
+    return ReadBinaryFile("captured-log.txt");
+}
+
+std::string ReadBinaryFile(const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) return "<missing>";
+    std::string bytes;
+    char chunk[4096];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+    fclose(file);
+    return bytes;
+}
+
+void SetClientSize(HWND window, int width, int height)
+{
+    RECT frame = {0, 0, width, height};
+    AdjustWindowRectEx(&frame, (DWORD)GetWindowLongA(window, GWL_STYLE), FALSE,
+                       (DWORD)GetWindowLongA(window, GWL_EXSTYLE));
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

@@ -1,0 +1,55 @@
+// Helpers for the tests that run the real Win32 code under Wine.
+#ifndef ZELKORVA_TEST_SUPPORT_H
+#define ZELKORVA_TEST_SUPPORT_H
+
+#include "app/win32.h"
+
+#include <string>
+#include <vector>
+
+// One message box as the program asked for it.
+struct ShownBox {
+    HWND owner;
+    std::string text;
+    std::string caption;  // "<null>" when the program passed no caption
+    UINT type;
+};
+
+// Puts an observer in place of MessageBoxA for its lifetime: every box is recorded and answered
+// with the next of the given answers (IDOK once they run out), without showing anything.
+class BoxRecorder {
+public:
+    explicit BoxRecorder(std::vector<int> answers = {});
+    ~BoxRecorder();
+    const std::vector<ShownBox>& Boxes() const;
+};
+
+// A fresh, empty directory made the working directory for the object's lifetime.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    const std::string& Path() const { return path_; }
+    std::string File(const char* name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+// Points LogFile at a text-mode log in the working directory for the object's lifetime.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    // Everything logged so far, as the bytes on disk (CR LF line ends).
+    std::string Text();
+};
+
+// The whole content of a file, or "<missing>" when it cannot be opened.
+std::string ReadBinaryFile(const std::string& path);
+
+// Sets a window's client area to the given size.
+void SetClientSize(HWND window, int width, int height);
+
+#endif
