@@ -1,0 +1,39 @@
+// Writing datasets to files: the text format with its sample encoding, and export by format index.
+//
+// A payload is a run of sample records: a 14-bit counter (2 bytes: the low 6 bits of the first byte
+// and all of the second) alone, or followed by three 12-bit two's-complement values of 2 bytes each
+// (the low 4 bits of the first byte and all of the second). Three values follow a counter when the
+// byte after it has bit 7 clear; a byte with bit 7 set begins the next record.
+#ifndef ZELKORVA_DATASET_EXPORT_H
+#define ZELKORVA_DATASET_EXPORT_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "dump_decoder.h"
+
+// The format indices, in the order of the format selector's entries.
+enum {
+    EXPORT_FORMAT_TEXT = 0,
+    EXPORT_FORMAT_TEXT_UTF16 = 1,  // written as the same single-byte text
+    EXPORT_FORMAT_BINARY = 2       // no content defined: nothing is written
+};
+
+// Writes count entries from entries as text to an open stream: per dataset the line
+// "Dataset %d, sample frequency %d Hz, %d samples" (id, frequency, length / 2), then one line per
+// sample record: the index, two tabs and the counter, then a tab and each value when present.
+// Nothing outside a payload is read: a counter whose values would run past the payload's end is
+// written alone, and a single byte after the last whole record is not written.
+// Returns 0; ERR_INVALID_ARG, writing nothing, when stream or entries is null or count is below 1.
+int32_t WriteDatasetsText(FILE* stream, const DatasetEntry* entries, int32_t count);
+
+// Checks the same arguments as WriteDatasetsText and writes nothing.
+int32_t WriteDatasetsBinary(FILE* stream, const DatasetEntry* entries, int32_t count);
+
+// Creates or empties the file at path and writes the entries in the given format.
+// Returns the writer's result; ERR_INVALID_ARG when path or entries is null or count is below 1
+// (no file is touched), or for a format index other than 0, 1 and 2 (the file is already emptied);
+// ERR_OPEN_FAILED when the file cannot be opened for writing.
+int32_t ExportDatasets(int32_t format, const char* path, const DatasetEntry* entries, int32_t count);
+
+#endif

@@ -1,0 +1,57 @@
+// DecodeDump: one pass over the record headers, skipping each payload by its length.
+#include "dump_decoder.h"
+
+#include <inttypes.h>
+
+#include "../common/log_file.h"
+#include "../common/result_codes.h"
+
+DatasetEntry DatasetTable[DATASET_TABLE_CAPACITY];
+int32_t DatasetCount = 0;
+
+static const int32_t RECORD_HEADER_SIZE = 5;
+
+int32_t DecodeDump(const unsigned char* dump, int32_t size, DatasetEntry* table, int32_t* count)
+{
+    if (dump == nullptr || size < 0 || table == nullptr || count == nullptr) return ERR_INVALID_ARG;
+    int32_t capacity = *count;
+    if (capacity < 1) return ERR_INVALID_ARG;
+
+    int32_t offset = 0;
+    int32_t stored = 0;
+    while (offset < size) {
+        int32_t remaining = size - offset;
+        if (stored == capacity) {
+            LogWrite("Notice: the dump holds more datasets than the %d that can be listed; "
+                     "the remaining %d bytes were not listed.\n", capacity, remaining);
+            break;
+        }
+        if (remaining < RECORD_HEADER_SIZE) {
+            LogWrite("Notice: the dump ends inside a dataset header; its last %d bytes were dropped.\n", remaining);
+            break;
+        }
+        const unsigned char* header = dump + offset;
+        int32_t announced = (int32_t)(((uint32_t)header[2] << 16) | ((uint32_t)header[3] << 8) | header[4]);
+        int32_t arrived = remaining - RECORD_HEADER_SIZE;
+        int32_t length = announced <= arrived ? announced : arrived;
+
+        DatasetEntry& entry = table[stored++];
+        entry.id = header[0];
+        entry.frequency = header[1];
+        entry.length = length;
+        entry.data = header + RECORD_HEADER_SIZE;
+        offset += RECORD_HEADER_SIZE + length;
+
+        LogWrite("Header decoded:\n");
+        LogWrite("   id: %u\n", (unsigned)entry.id);
+        LogWrite("   frequency: %u\n", (unsigned)entry.frequency);
+        LogWrite("   data: 0x%" PRIxPTR "\n", (uintptr_t)entry.data);
+        LogWrite("   data length: %u\n", (unsigned)entry.length);
+        if (length < announced) {
+            LogWrite("Notice: dataset %d announces %d payload bytes, but the dump ends after %d of them; "
+                     "those are kept.\n", entry.id, announced, length);
+        }
+    }
+    *count = stored;
+    return 0;
+}

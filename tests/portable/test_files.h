@@ -1,0 +1,42 @@
+// Small file helpers for the portable tests.
+#ifndef ZELKORVA_TEST_FILES_H
+#define ZELKORVA_TEST_FILES_H
+
+#include <stdio.h>
+
+#include <string>
+
+// The line end that a "\n" written to a text stream becomes on disk here.
+#ifdef _WIN32
+const char* const DISK_NEWLINE = "\r\n";
+#else
+const char* const DISK_NEWLINE = "\n";
+#endif
+
+// Replaces every "\n" of text with DISK_NEWLINE.
+std::string OnDisk(const std::string& text);
+
+// A file name unique to this test process, in the working directory.
+std::string ScratchFileName(const char* stem);
+
+// Writes bytes exactly (binary mode).
+void WriteBytes(const std::string& path, const std::string& bytes);
+
+// Reads a whole file in binary mode; "<missing>" when it cannot be opened.
+std::string ReadBytes(const std::string& path);
+
+// Everything written to a stream so far, read back from its start.
+std::string StreamContent(FILE* stream);
+
+// Points LogFile at a temporary stream for the object's lifetime.
+class CapturedLog {
+public:
+    CapturedLog();
+    ~CapturedLog();
+    std::string Text();
+
+private:
+    FILE* stream_;
+};
+
+#endif
