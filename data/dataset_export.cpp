@@ -28,17 +28,31 @@ struct TextBuffer {
     }
 };
 
+// "00" to "99": two digits per division, as the export spends most of its time on numbers.
+const char DIGIT_PAIRS[] = "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+                           "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
 // Writes value in decimal at out and returns the end.
 char* PutUnsigned(char* out, uint32_t value)
 {
     char digits[10];
-    int n = 0;
-    do {
-        digits[n++] = (char)('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n > 0) *out++ = digits[--n];
-    return out;
+    char* end = digits + sizeof digits;
+    char* first = end;
+    while (value >= 100) {
+        uint32_t pair = value % 100;
+        value /= 100;
+        first -= 2;
+        memcpy(first, DIGIT_PAIRS + 2 * pair, 2);
+    }
+    if (value >= 10) {
+        first -= 2;
+        memcpy(first, DIGIT_PAIRS + 2 * value, 2);
+    } else {
+        *--first = (char)('0' + value);
+    }
+    size_t n = (size_t)(end - first);
+    memcpy(out, first, n);
+    return out + n;
 }
 
 char* PutSigned(char* out, int32_t value)
@@ -60,11 +74,27 @@ int32_t CheckWriterArguments(FILE* stream, const DatasetEntry* entries, int32_t 
     return 0;
 }
 
-// A 12-bit two's-complement value from the low nibble of the first byte and the second byte.
-int32_t SampleValue(const unsigned char* at)
+// The decimal text of each 12-bit two's-complement pattern, "-2048" to "2047": byte 0 holds the
+// length, the text follows. Made once; the values are most of the numbers in a file.
+struct ValueTexts {
+    char text[4096][6];
+    ValueTexts()
+    {
+        for (int32_t pattern = 0; pattern < 4096; ++pattern) {
+            int32_t value = (pattern & 0x800) ? pattern - 4096 : pattern;
+            text[pattern][0] = (char)(PutSigned(text[pattern] + 1, value) - (text[pattern] + 1));
+        }
+    }
+};
+
+// Appends a tab and the value held in the low nibble of at[0] and all of at[1].
+char* PutValue(char* out, const unsigned char* at)
 {
-    int32_t pattern = ((at[0] & 0x0F) << 8) | at[1];
-    return (pattern & 0x800) ? pattern - 4096 : pattern;
+    static const ValueTexts values;
+    const char* text = values.text[((at[0] & 0x0F) << 8) | at[1]];
+    *out++ = '\t';
+    memcpy(out, text + 1, 5);
+    return out + text[0];
 }
 
 void WriteDataset(TextBuffer& text, const DatasetEntry& entry)
@@ -91,11 +121,10 @@ void WriteDataset(TextBuffer& text, const DatasetEntry& entry)
         position += 2;
         if (position < length && (payload[position] & 0x80) == 0) {
             if (length - position >= 6) {
-                for (int v = 0; v < 3; ++v) {
-                    *out++ = '\t';
-                    out = PutSigned(out, SampleValue(payload + position));
-                    position += 2;
-                }
+                out = PutValue(out, payload + position);
+                out = PutValue(out, payload + position + 2);
+                out = PutValue(out, payload + position + 4);
+                position += 6;
             } else {
                 // The values would run past the payload's end: the counter stands alone and
                 // the cut-off values are not written.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds both configurations: native (portable code and its tests) and Windows.
-# Usage: scripts/build.sh [native|win32|all]
+# Usage: scripts/build.sh [native|win32|fuzz|all]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 which=${1:-all}
@@ -9,6 +9,12 @@ jobs=$(nproc)
 if [ "$which" = native ] || [ "$which" = all ]; then
   cmake -S "$root" -B "$root/build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$root/build/native" -j "$jobs"
+fi
+if [ "$which" = fuzz ] || [ "$which" = all ]; then
+  # libFuzzer targets: clang with the fuzzer, address and undefined-behaviour sanitizers.
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZELKORVA_FUZZ=ON >/dev/null
+  cmake --build "$root/build/fuzz" -j "$jobs"
 fi
 if [ "$which" = win32 ] || [ "$which" = all ]; then
   cmake -S "$root" -B "$root/build/win32" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

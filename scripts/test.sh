@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds both configurations, then runs the native
-# tests and the Windows tests under Wine (private prefix, private Xvfb) in one CTest run.
+# Runs every test: installs what is missing, builds the three configurations, then runs the native
+# tests, a short run of each fuzz target and the Windows tests under Wine (private prefix, private
+# Xvfb) in one CTest run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -8,7 +9,7 @@ bash "$root/scripts/build.sh" all
 
 # One CTest run over both build trees, so one summary closes the output.
 cat >"$root/build/CTestTestfile.cmake" <<'CTEST'
-subdirs("native" "win32")
+subdirs("native" "fuzz" "win32")
 CTEST
 
 source "$root/scripts/wine-env.sh"
