@@ -9,7 +9,7 @@
 // Every control is a visible child that clips its own children; the table adds the rest.
 static const DWORD CONTROL_BASE_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
 
-struct ControlSpec {
+struct ControlDefinition {
     int id;
     const char* windowClass;
     const char* text;
@@ -19,7 +19,7 @@ struct ControlSpec {
 };
 
 // In creation order. The positions hold only until the first layout; the sizes stay.
-static const ControlSpec MAIN_CONTROLS[] = {
+static const ControlDefinition MAIN_CONTROLS[] = {
     {ID_DATASET_LIST, "LISTBOX", "",
      LBS_MULTIPLESEL | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | LBS_EXTENDEDSEL, WS_EX_CLIENTEDGE,
      0, 0, 200, 400},
@@ -107,13 +107,13 @@ int CreateMainControls(HWND mainWindow)
                              DEFAULT_PITCH | FF_DONTCARE, "MS Shell Dlg");
     if (DialogFont == nullptr) LogWrite("Unable to find Shell Dlg font.\n");
 
-    for (const ControlSpec& spec : MAIN_CONTROLS) {
-        HWND control = CreateWindowExA(spec.extendedStyle, spec.windowClass, spec.text,
-                                       CONTROL_BASE_STYLE | spec.extraStyle, spec.x, spec.y,
-                                       spec.width, spec.height, mainWindow,
-                                       (HMENU)(INT_PTR)spec.id, instance, nullptr);
+    for (const ControlDefinition& definition : MAIN_CONTROLS) {
+        HWND control = CreateWindowExA(definition.extendedStyle, definition.windowClass, definition.text,
+                                       CONTROL_BASE_STYLE | definition.extraStyle, definition.x, definition.y,
+                                       definition.width, definition.height, mainWindow,
+                                       (HMENU)(INT_PTR)definition.id, instance, nullptr);
         if (control == nullptr) return -1;
-        if (!SetUpControl(control, spec.id, instance)) return -1;
+        if (!SetUpControl(control, definition.id, instance)) return -1;
     }
     return 0;
 }

@@ -12,7 +12,7 @@ for pair in fuzz_decode_export:decode fuzz_settings:settings; do
   target=${pair%%:*}
   seeds=${pair##*:}
   mkdir -p "corpus-$seeds"
-  "./$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+  "$root/build/fuzz/bin/$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
     "corpus-$seeds" "$root/tests/fuzz/seeds/$seeds" >"long-$seeds.log" 2>&1 &
   pids+=($!)
 done

@@ -93,9 +93,9 @@ TEST(Process, RunsShowsItsWindowLogsAndEndsWithExitCodeZeroWhenClosed)
     CloseHandle(process.hThread);
     EXPECT_EQ(exitCode, 0u);
 
-    EXPECT_EQ(ReadBinaryFile("stdout.txt"), "Creating window.\r\nEntering message loop.\r\nUnregistering class\r\n");
+    EXPECT_EQ(ReadBytes("stdout.txt"), "Creating window.\r\nEntering message loop.\r\nUnregistering class\r\n");
 
-    std::string log = ReadBinaryFile("logfile.txt");
+    std::string log = ReadBytes("logfile.txt");
     EXPECT_EQ(log.find("an earlier run"), std::string::npos);
     EXPECT_EQ(log.rfind("Registering window class\r\ninit common controls\r\n", 0), 0u) << log;
     size_t init = log.find("Calling init\r\nShowing window.\r\n");

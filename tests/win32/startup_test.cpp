@@ -92,7 +92,7 @@ TEST_F(StartupTest, AClassThatCannotBeRegisteredEndsWithExitCodeOne)
     EXPECT_EQ(RunWinMain(instance), 1);
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
     ExpectStartupBox(boxes_.Boxes()[0], "Unable to register the window class.\nPlease contact support.", "<null>");
-    EXPECT_EQ(ReadBinaryFile("logfile.txt"), "Registering window class\r\n");
+    EXPECT_EQ(ReadBytes("logfile.txt"), "Registering window class\r\n");
 }
 
 TEST_F(StartupTest, AMainWindowThatCannotBeCreatedEndsNormallyWithExitCodeZero)
@@ -107,7 +107,7 @@ TEST_F(StartupTest, AMainWindowThatCannotBeCreatedEndsNormallyWithExitCodeZero)
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
     ExpectStartupBox(boxes_.Boxes()[0], "Unable to create main window.\nPlease contact support.", "<null>");
     EXPECT_FALSE(ClassRegistered(instance)) << "the normal end unregisters the class";
-    EXPECT_EQ(ReadBinaryFile("logfile.txt"), "Registering window class\r\ninit common controls\r\n");
+    EXPECT_EQ(ReadBytes("logfile.txt"), "Registering window class\r\ninit common controls\r\n");
 }
 
 TEST_F(StartupTest, AControlThatCannotBeCreatedLeavesTheHiddenWindowAndTheClass)
@@ -127,7 +127,7 @@ TEST_F(StartupTest, AControlThatCannotBeCreatedLeavesTheHiddenWindowAndTheClass)
     HWND window = FindWindowA(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE);
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(IsWindowVisible(window));
-    std::string log = ReadBinaryFile("logfile.txt");
+    std::string log = ReadBytes("logfile.txt");
     EXPECT_EQ(log.find("Calling init"), std::string::npos) << log;
 }
 
@@ -138,7 +138,7 @@ TEST_F(StartupTest, AModuleWithoutTheLogoBitmapStopsStartUp)
     EXPECT_EQ(RunWinMain(foreign), 1);
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
     EXPECT_EQ(boxes_.Boxes()[0].caption, "Application error");
-    std::string log = ReadBinaryFile("logfile.txt");
+    std::string log = ReadBytes("logfile.txt");
     EXPECT_NE(log.find("Unable to load bitmap image for logo. Please contact support.\r\n"), std::string::npos) << log;
 }
 

@@ -91,19 +91,7 @@ LogCapture::~LogCapture()
 std::string LogCapture::Text()
 {
     if (LogFile != nullptr) fflush(LogFile);
-    return ReadBinaryFile("captured-log.txt");
-}
-
-std::string ReadBinaryFile(const std::string& path)
-{
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr) return "<missing>";
-    std::string bytes;
-    char chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-    fclose(file);
-    return bytes;
+    return ReadBytes("captured-log.txt");
 }
 
 void SetClientSize(HWND window, int width, int height)

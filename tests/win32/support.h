@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../portable/test_files.h"
+
 // One message box as the program asked for it.
 struct ShownBox {
     HWND owner;
@@ -45,9 +47,6 @@ public:
     // Everything logged so far, as the bytes on disk (CR LF line ends).
     std::string Text();
 };
-
-// The whole content of a file, or "<missing>" when it cannot be opened.
-std::string ReadBinaryFile(const std::string& path);
 
 // Sets a window's client area to the given size.
 void SetClientSize(HWND window, int width, int height);
