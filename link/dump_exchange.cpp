@@ -1,0 +1,81 @@
+// RunDumpExchange: the command bytes, the pause, the length header and the data loop.
+#include "dump_exchange.h"
+
+#include <stdlib.h>
+
+#include "../common/format_bounded.h"
+#include "../common/log_file.h"
+#include "../common/result_codes.h"
+
+// The progress is reported this many times at most, so the data loop stays cheap per byte.
+static const uint32_t PROGRESS_REPORTS = 256;
+
+static bool SendCommand(const DumpPort* port, unsigned char command)
+{
+    unsigned char commandBuffer[8];
+    ZeroBuffer(commandBuffer, sizeof commandBuffer);
+    commandBuffer[0] = command;
+    uint32_t written = 0, error = 0;
+    if (!port->writeByte(port->context, commandBuffer[0], &written, &error)) {
+        LogWrite("Serial port write failed, error: %u\n", (unsigned)error);
+        return false;
+    }
+    LogWrite("Wrote %d bytes to serial port.\n", (int)written);
+    return true;
+}
+
+int32_t RunDumpExchange(const DumpPort* port, unsigned char** buffer, int32_t* received)
+{
+    if (port == nullptr || buffer == nullptr || received == nullptr) return ERR_INVALID_ARG;
+
+    LogWrite("Issuing wake-up call.\n");
+    // A byte left over from an earlier, short transfer would become the first header byte.
+    port->purgeInput(port->context);
+    if (!SendCommand(port, CMD_WAKE_UP)) return ERR_WRITE_FAILED;
+    port->wait(port->context, WAKE_UP_PAUSE_MS);
+    LogWrite("Issuing request call.\n");
+    if (!SendCommand(port, CMD_REQUEST)) return ERR_WRITE_FAILED;
+
+    unsigned char header[8];
+    ZeroBuffer(header, sizeof header);
+    uint32_t delivered = 0, error = 0;
+    if (!port->read(port->context, header, 3, &delivered, &error)) {
+        LogWrite("Serial port read failed, error: %u\n", (unsigned)error);
+        *received = 0;
+        return ERR_READ_FAILED;
+    }
+    LogWrite("Read %d bytes in header scan.\n", (int)delivered);
+    if (delivered != 3) return ERR_NO_DATA;
+    uint32_t total = ((uint32_t)header[0] << 16) | ((uint32_t)header[1] << 8) | header[2];
+    if (total == 0) return ERR_NO_DATA;
+
+    port->progress(port->context, 0, total);
+    LogWrite("The data chunk size is: %d bytes\n", (int)total);
+    unsigned char* block = (unsigned char*)malloc(total);
+    *buffer = block;
+    if (block == nullptr) return ERR_INVALID_ARG;
+
+    uint32_t step = total / PROGRESS_REPORTS > 0 ? total / PROGRESS_REPORTS : 1;
+    uint32_t nextReport = step;
+    uint32_t got = 0;
+    while (got < total) {
+        uint32_t one = 0;
+        if (!port->read(port->context, block + got, 1, &one, &error)) {
+            LogWrite("Serial port read failed, error: %u\n", (unsigned)error);
+            *received = (int32_t)got;
+            return ERR_READ_FAILED;
+        }
+        // The logger fell silent for a whole read bound: waiting on would cost one bound per
+        // missing byte, so the transfer ends here, short.
+        if (one == 0) break;
+        ++got;
+        if (got >= nextReport && got < total) {
+            port->progress(port->context, got, total);
+            nextReport += step;
+        }
+    }
+    port->progress(port->context, got, total);
+    if (got < total) LogWrite("Expected %d bytes, only got %d\n", (int)total, (int)got);
+    *received = (int32_t)got;
+    return 0;
+}

@@ -1,0 +1,41 @@
+// The exchange with the logger that moves its dump into memory, written once over a small port
+// interface so every front end and every platform runs the same code:
+// wake-up byte 0x77, a 3000 ms pause, request byte 0x72, a 3-byte big-endian length N, N bytes.
+#ifndef ZELKORVA_DUMP_EXCHANGE_H
+#define ZELKORVA_DUMP_EXCHANGE_H
+
+#include <stdint.h>
+
+enum {
+    CMD_WAKE_UP = 0x77,
+    CMD_REQUEST = 0x72,
+    WAKE_UP_PAUSE_MS = 3000
+};
+
+// What the exchange needs of a serial port. Functions that can fail return false and leave the
+// system's error number in *error.
+struct DumpPort {
+    void* context;
+    // Sends one byte; *written is the count the port reported.
+    bool (*writeByte)(void* context, unsigned char byte, uint32_t* written, uint32_t* error);
+    // Reads up to wanted bytes; a read that times out succeeds with fewer, possibly none.
+    bool (*read)(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error);
+    // Throws away whatever the port has received and not yet read.
+    void (*purgeInput)(void* context);
+    // Waits the given time.
+    void (*wait)(void* context, uint32_t milliseconds);
+    // The transfer's progress: once with done 0 when the length is known, then at most a few
+    // hundred times as bytes arrive, the last time with the final count.
+    void (*progress)(void* context, uint32_t done, uint32_t total);
+};
+
+// Runs the exchange and logs every step. On success *buffer holds a new block of exactly N bytes
+// (the caller owns it) and *received the bytes that arrived, which may be fewer than N when the
+// logger falls silent: the data loop ends at the first read that delivers nothing.
+// Results: 0; ERR_WRITE_FAILED when a command byte is not sent; ERR_READ_FAILED when a read fails
+// (*received: the dump bytes that arrived before, 0 for the header; *buffer set once allocated);
+// ERR_NO_DATA when fewer than 3 header bytes arrive or N is 0; ERR_INVALID_ARG when an argument is
+// null or the block cannot be allocated (*buffer is then null).
+int32_t RunDumpExchange(const DumpPort* port, unsigned char** buffer, int32_t* received);
+
+#endif

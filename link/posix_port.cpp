@@ -1,0 +1,115 @@
+// The POSIX serial port: termios set-up, and reads bounded like the Windows port's time-outs
+// (a total bound for the first byte, a 500 ms limit between bytes).
+#include "posix_port.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "../common/result_codes.h"
+
+int32_t OpenPosixPort(PosixPort* port, const char* path, uint32_t* error)
+{
+    port->fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (port->fd < 0) {
+        *error = (uint32_t)errno;
+        return ERR_OPEN_FAILED;
+    }
+    termios line;
+    if (tcgetattr(port->fd, &line) != 0) {
+        *error = (uint32_t)errno;
+        ClosePosixPort(port);
+        return ERR_GET_COMM;
+    }
+    cfmakeraw(&line);
+    cfsetispeed(&line, B115200);
+    cfsetospeed(&line, B115200);
+    line.c_cflag &= ~(tcflag_t)(CSTOPB | PARENB | CRTSCTS | CSIZE);
+    line.c_cflag |= CS8 | CLOCAL | CREAD;
+    line.c_iflag &= ~(tcflag_t)(IXON | IXOFF | IXANY);
+    line.c_cc[VMIN] = 0;
+    line.c_cc[VTIME] = 0;
+    if (tcsetattr(port->fd, TCSANOW, &line) != 0) {
+        *error = (uint32_t)errno;
+        ClosePosixPort(port);
+        return ERR_SET_COMM;
+    }
+    return 0;
+}
+
+void ClosePosixPort(PosixPort* port)
+{
+    if (port->fd >= 0) close(port->fd);
+    port->fd = -1;
+}
+
+static bool WriteByte(void* context, unsigned char byte, uint32_t* written, uint32_t* error)
+{
+    PosixPort* port = (PosixPort*)context;
+    ssize_t n = write(port->fd, &byte, 1);
+    if (n < 0) {
+        *error = (uint32_t)errno;
+        return false;
+    }
+    *written = (uint32_t)n;
+    return true;
+}
+
+static int64_t NowMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+static bool Read(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error)
+{
+    PosixPort* port = (PosixPort*)context;
+    *delivered = 0;
+    int64_t deadline = NowMs() + port->readBoundMs;
+    while (*delivered < wanted) {
+        int64_t left = deadline - NowMs();
+        if (left <= 0) return true;
+        int timeout = (int)(*delivered == 0 || left < port->intervalMs ? left : port->intervalMs);
+        pollfd waitFor = {port->fd, POLLIN, 0};
+        int ready = poll(&waitFor, 1, timeout);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            *error = (uint32_t)errno;
+            return false;
+        }
+        if (ready == 0) return true;  // the gap or the bound ran out
+        ssize_t n = read(port->fd, into + *delivered, wanted - *delivered);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) {
+            // The other end hung up.
+            *error = n < 0 ? (uint32_t)errno : (uint32_t)EIO;
+            return false;
+        }
+        *delivered += (uint32_t)n;
+    }
+    return true;
+}
+
+static void PurgeInput(void* context)
+{
+    tcflush(((PosixPort*)context)->fd, TCIFLUSH);
+}
+
+static void Wait(void*, uint32_t milliseconds)
+{
+    usleep((useconds_t)milliseconds * 1000);
+}
+
+static void NoProgress(void*, uint32_t, uint32_t)
+{
+}
+
+DumpPort PosixDumpPort(PosixPort* port, void (*progress)(void* context, uint32_t done, uint32_t total))
+{
+    DumpPort dumpPort = {port, WriteByte, Read, PurgeInput, Wait, progress != nullptr ? progress : NoProgress};
+    return dumpPort;
+}

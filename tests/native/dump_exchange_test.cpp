@@ -1,0 +1,179 @@
+// The exchange with the logger, run natively through the POSIX port against the simulated logger
+// on a pseudo-terminal, fault by fault.
+#include "link/dump_exchange.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "common/result_codes.h"
+#include "data/dump_decoder.h"
+#include "link/posix_port.h"
+#include "portable/test_files.h"
+
+#ifndef LOGGER_SIM_PATH
+#error "LOGGER_SIM_PATH must name the simulator"
+#endif
+
+namespace {
+
+// The simulator as a child process; its first output line is the pty's slave path.
+class Simulator {
+public:
+    explicit Simulator(std::vector<std::string> args)
+    {
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            std::vector<char*> argv = {(char*)LOGGER_SIM_PATH};
+            for (std::string& a : args) argv.push_back(&a[0]);
+            argv.push_back(nullptr);
+            execv(LOGGER_SIM_PATH, argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        FILE* stream = fdopen(out[0], "r");
+        char line[256] = "";
+        if (stream != nullptr && fgets(line, sizeof line, stream) != nullptr) slave_ = line;
+        if (!slave_.empty() && slave_.back() == '\n') slave_.pop_back();
+        if (stream != nullptr) fclose(stream);
+    }
+    ~Simulator()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Slave() const { return slave_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string slave_;
+};
+
+void NoWait(void*, uint32_t)
+{
+}
+
+struct Outcome {
+    int32_t result;
+    int32_t received;
+    unsigned char* block;
+    std::string log;
+};
+
+Outcome RunAgainst(const Simulator& simulator)
+{
+    Outcome outcome = {999, -1, nullptr, ""};
+    PosixPort port = {-1, 1000, 500};
+    uint32_t error = 0;
+    if (OpenPosixPort(&port, simulator.Slave().c_str(), &error) != 0) return outcome;
+    DumpPort dumpPort = PosixDumpPort(&port, nullptr);
+    dumpPort.wait = NoWait;  // the logger here needs no time to wake up
+    CapturedLog log;
+    outcome.result = RunDumpExchange(&dumpPort, &outcome.block, &outcome.received);
+    outcome.log = log.Text();
+    ClosePosixPort(&port);
+    return outcome;
+}
+
+std::vector<unsigned char> TestDump(size_t size)
+{
+    std::vector<unsigned char> dump(size);
+    for (size_t i = 0; i < size; ++i) dump[i] = (unsigned char)(i * 131 + 7);
+    // Bytes that software flow control or a NUL filter would swallow.
+    if (size > 4) {
+        dump[1] = 0x11;
+        dump[2] = 0x13;
+        dump[3] = 0x00;
+    }
+    return dump;
+}
+
+struct FaultCase {
+    const char* fault;
+    int32_t result;
+    int32_t received;       // -1: not set
+    const char* logged;     // a line the log must hold
+};
+
+TEST(DumpExchange, SurvivesEveryFaultOfTheLogger)
+{
+    const size_t size = 3000;
+    std::vector<unsigned char> dump = TestDump(size);
+    std::string path = ScratchFileName("dump");
+    WriteBytes(path, std::string(dump.begin(), dump.end()));
+    const FaultCase cases[] = {
+        {"none", 0, 3000, "Read 3 bytes in header scan.\nThe data chunk size is: 3000 bytes\n"},
+        {"stray-byte", 0, 3000, "Read 3 bytes in header scan.\n"},
+        {"pause-after:1000:700", 0, 3000, "The data chunk size is: 3000 bytes\n"},
+        {"silent", ERR_NO_DATA, -1, "Read 0 bytes in header scan.\n"},
+        {"zero-length", ERR_NO_DATA, -1, "Read 3 bytes in header scan.\n"},
+        {"short-header", ERR_NO_DATA, -1, "Read 2 bytes in header scan.\n"},
+        {"stop-after:1000", 0, 1000, "Expected 3000 bytes, only got 1000\n"},
+        {"hangup-after:1000", ERR_READ_FAILED, 1000, "Serial port read failed, error: "},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Simulator simulator({"--unpaced", "--dump-file", path, "--fault", c.fault});
+        ASSERT_FALSE(simulator.Slave().empty());
+        Outcome outcome = RunAgainst(simulator);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.received, c.received);
+        EXPECT_NE(outcome.log.find(c.logged), std::string::npos) << outcome.log;
+        EXPECT_EQ(outcome.log.rfind("Issuing wake-up call.\nWrote 1 bytes to serial port.\n"
+                                    "Issuing request call.\nWrote 1 bytes to serial port.\n", 0), 0u)
+            << outcome.log;
+        if (outcome.received > 0) {
+            ASSERT_NE(outcome.block, nullptr);
+            EXPECT_EQ(memcmp(outcome.block, dump.data(), (size_t)outcome.received), 0) << "bytes differ";
+        } else {
+            EXPECT_EQ(outcome.block, nullptr);
+        }
+        free(outcome.block);
+    }
+    remove(path.c_str());
+}
+
+TEST(DumpExchange, ServesSeveralExchangesOfADescribedDump)
+{
+    Simulator simulator({"--unpaced", "--exchanges", "2", "--datasets", "7:25:40:xyz,8:50:0:xyz,12:10:30:counter"});
+    for (int round = 0; round < 2; ++round) {
+        Outcome outcome = RunAgainst(simulator);
+        ASSERT_EQ(outcome.result, 0) << "round " << round << "\n" << outcome.log;
+        ASSERT_EQ(outcome.received, 5 + 320 + 5 + 5 + 60);
+        DatasetEntry table[8];
+        int32_t count = 8;
+        ASSERT_EQ(DecodeDump(outcome.block, outcome.received, table, &count), 0);
+        ASSERT_EQ(count, 3);
+        EXPECT_EQ(table[0].id, 7);
+        EXPECT_EQ(table[0].length, 320);
+        EXPECT_EQ(table[1].length, 0);
+        EXPECT_EQ(table[2].id, 12);
+        EXPECT_EQ(table[2].frequency, 10);
+        EXPECT_EQ(table[2].length, 60);
+        free(outcome.block);
+    }
+}
+
+TEST(DumpExchange, RejectsMissingArguments)
+{
+    unsigned char* block = nullptr;
+    int32_t received = 0;
+    DumpPort port = {};
+    EXPECT_EQ(RunDumpExchange(nullptr, &block, &received), ERR_INVALID_ARG);
+    EXPECT_EQ(RunDumpExchange(&port, nullptr, &received), ERR_INVALID_ARG);
+    EXPECT_EQ(RunDumpExchange(&port, &block, nullptr), ERR_INVALID_ARG);
+}
+
+}  // namespace
