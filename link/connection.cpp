@@ -1,10 +1,79 @@
-// The link buttons. The serial port does not exist yet in this build, so both do nothing.
+// Connecting, disconnecting and the clear-device confirmation, with their boxes and control states.
 #include "connection.h"
 
-void OnConnectToggle(HWND)
+#include "../app/find_child.h"
+#include "../app/message_box.h"
+#include "../common/control_ids.h"
+#include "serial_port.h"
+
+int32_t ConnectionState = STATE_DISCONNECTED;
+struct SerialSettings SerialSettings;
+
+static const char SETTINGS_FILE[] = "zelkorva.cfg";
+
+static void Warn(HWND owner, const char* text, const char* caption)
 {
+    ShowMessageBox(owner, text, caption, MB_OK | MB_ICONWARNING);
 }
 
-void OnClearDevice(HWND)
+// The controls that follow the link: the device buttons while connected, the port selector and
+// the configuration button while not.
+static void ShowLinkState(HWND mainWindow, bool connected)
 {
+    SendMessageA(FindChildById(mainWindow, ID_CONNECT_BUTTON), WM_SETTEXT, 0,
+                 (LPARAM)(connected ? "Koppla ner" : "Anslut"));
+    EnableWindow(FindChildById(mainWindow, ID_DOWNLOAD_BUTTON), connected);
+    EnableWindow(FindChildById(mainWindow, ID_CLEAR_BUTTON), connected);
+    EnableWindow(FindChildById(mainWindow, ID_SAVE_BUTTON), connected);
+    EnableWindow(FindChildById(mainWindow, ID_CONFIG_BUTTON), !connected);
+    EnableWindow(FindChildById(mainWindow, ID_PORT_COMBO), !connected);
+}
+
+static void Connect(HWND mainWindow)
+{
+    char portName[32] = "";
+    SendMessageA(FindChildById(mainWindow, ID_PORT_COMBO), WM_GETTEXT, sizeof portName, (LPARAM)portName);
+
+    if (LoadSerialSettings(&SerialSettings, SETTINGS_FILE) < 0) {
+        Warn(mainWindow,
+             "Inställningarna för serieporten kunde inte laddas från konfigurationsfilen.\n"
+             "Programmet fungerar ändå, men du kanske måste justera en del\nparametrer manuellt.",
+             "Inställningar kunde inte läsas");
+        SetDefaultSerialSettings(&SerialSettings);
+    }
+    if (OpenSerialPort(portName, &SerialSettings) < 0) {
+        Warn(mainWindow, "Den valda serieporten kunde inte öppnas.\nKontrollera att du försöker öppna rätt port.",
+             "Serieporten kunde inte öppnas");
+        return;
+    }
+    ShowLinkState(mainWindow, true);
+    ConnectionState = STATE_CONNECTED;
+}
+
+static void Disconnect(HWND mainWindow)
+{
+    if (CloseSerialPort() < 0)
+        Warn(mainWindow, "Serieporten kunde inte stängas.", "Serieporten kunde inte stängas");
+    ShowLinkState(mainWindow, false);
+    ConnectionState = STATE_DISCONNECTED;
+}
+
+void OnConnectToggle(HWND mainWindow)
+{
+    // After a confirmed clear the port is still open: the button disconnects it as usual, so it
+    // is not held for the rest of the run.
+    if (ConnectionState == STATE_DISCONNECTED) Connect(mainWindow);
+    else Disconnect(mainWindow);
+}
+
+void OnClearDevice(HWND mainWindow)
+{
+    if (ConnectionState != STATE_CONNECTED) {
+        Warn(mainWindow, "Du kan inte tömma enheten om du inte är ansluten.", "Inte ansluten till enheten");
+        return;
+    }
+    // Nothing is sent to the logger: the link is only marked.
+    if (ShowMessageBox(mainWindow, "Är du säker på att du vill ta bort all data från enheten?", "Bekräfta tömning",
+                       MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
+        ConnectionState = STATE_CLEAR_REQUESTED;
 }

@@ -18,6 +18,7 @@ if [ "$which" = fuzz ] || [ "$which" = all ]; then
 fi
 if [ "$which" = win32 ] || [ "$which" = all ]; then
   cmake -S "$root" -B "$root/build/win32" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" -DZELKORVA_NATIVE_BIN="$root/build/native/bin" \
+    >/dev/null
   cmake --build "$root/build/win32" -j "$jobs"
 fi

@@ -31,8 +31,8 @@ wine_env_start() {
     export DISPLAY=":$(head -n 1 "$displayfile")"
   fi
   mkdir -p "$WINEPREFIX"
-  # One server for the whole run: much faster than one per process.
-  wineserver -p
+  # One server for the whole run: much faster than one per process. Its diagnostics go to a file.
+  wineserver -p 2>>"$build/wineserver.log"
   if [ ! -f "$WINEPREFIX/.zelkorva-ready" ]; then
     echo "wine-env: making the Wine prefix $WINEPREFIX" >&2
     wineboot -i

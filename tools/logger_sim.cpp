@@ -3,11 +3,13 @@
 // rate of 115200 8N1 (11,520 bytes/s) unless told otherwise. Serves every exchange (or the first
 // --exchanges of them) and ends on SIGINT or SIGTERM.
 //
-// Usage: logger_sim [--link PATH] [--dump-file FILE | --datasets LIST] [--unpaced]
+// Usage: logger_sim [--link PATH] [--dump-file FILE | --datasets LIST | --pattern N] [--unpaced]
 //                   [--fault MODE] [--exchanges N]
 //   --link PATH      also make PATH a symlink to the pty's slave (e.g. $WINEPREFIX/dosdevices/com3)
 //   --datasets LIST  build the dump from id:frequency:samples:kind,... where kind is xyz (a counter
 //                    and three values per sample) or counter (the counter alone)
+//   --pattern N      a dump of N bytes where byte i is (131 i + 7) mod 256: every byte value, the
+//                    flow-control characters and NUL included, in a sequence tests can recompute
 //   --fault MODE     silent | zero-length | short-header | stop-after:K | pause-after:K:MS |
 //                    hangup-after:K | stray-byte
 // The slave path is printed on the first line of standard output.
@@ -146,7 +148,7 @@ bool SendPaced(int master, const unsigned char* bytes, size_t count, bool paced)
 
 void Usage()
 {
-    fprintf(stderr, "usage: logger_sim [--link PATH] [--dump-file FILE | --datasets LIST] [--unpaced]\n"
+    fprintf(stderr, "usage: logger_sim [--link PATH] [--dump-file FILE | --datasets LIST | --pattern N] [--unpaced]\n"
                     "                  [--fault MODE] [--exchanges N]\n");
 }
 
@@ -155,6 +157,7 @@ void Usage()
 int main(int argc, char** argv)
 {
     std::string link, dumpFile, datasets = "7:25:40:xyz,8:50:0:xyz,12:10:30:counter";
+    long pattern = -1;
     bool paced = true;
     long exchanges = -1;
     Fault fault;
@@ -165,6 +168,7 @@ int main(int argc, char** argv)
         else if (arg == "--link" && value) link = argv[++i];
         else if (arg == "--dump-file" && value) dumpFile = argv[++i];
         else if (arg == "--datasets" && value) datasets = argv[++i];
+        else if (arg == "--pattern" && value) pattern = atol(argv[++i]);
         else if (arg == "--exchanges" && value) exchanges = atol(argv[++i]);
         else if (arg == "--fault" && value) {
             std::string faultText = argv[++i];
@@ -181,7 +185,8 @@ int main(int argc, char** argv)
         }
     }
     Bytes dump;
-    if (!dumpFile.empty() ? !ReadFileBytes(dumpFile.c_str(), dump) : !BuildDump(datasets, dump)) {
+    for (long i = 0; i < pattern; ++i) dump.push_back((unsigned char)(i * 131 + 7));
+    if (pattern < 0 && (!dumpFile.empty() ? !ReadFileBytes(dumpFile.c_str(), dump) : !BuildDump(datasets, dump))) {
         fprintf(stderr, "logger_sim: cannot make the dump\n");
         return 2;
     }

@@ -18,31 +18,11 @@ protected:
     void SetUp() override
     {
         instance_ = GetModuleHandleA(nullptr);
-        WNDCLASSA windowClass;
-        ZeroMemory(&windowClass, sizeof windowClass);
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = MainWndProc;
-        windowClass.hInstance = instance_;
-        windowClass.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-        windowClass.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-        windowClass.lpszClassName = MAIN_WINDOW_CLASS;
-        ASSERT_NE(RegisterClassA(&windowClass), 0);
-        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-        InitCommonControlsEx(&controls);
-        window_ = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE,
-                                  WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  600, 400, nullptr, nullptr, instance_, nullptr);
+        window_ = CreateMainWindowForTest();
         ASSERT_NE(window_, nullptr);
-        ASSERT_EQ(CreateMainControls(window_), 0);
     }
 
-    void TearDown() override
-    {
-        if (IsWindow(window_)) DestroyWindow(window_);
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {}
-        UnregisterClassA(MAIN_WINDOW_CLASS, instance_);
-    }
+    void TearDown() override { DestroyMainWindowForTest(window_); }
 
     HWND Control(int id) { return FindChildById(window_, id); }
 

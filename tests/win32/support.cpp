@@ -3,6 +3,8 @@
 
 #include <stdio.h>
 
+#include "app/main_controls.h"
+#include "app/main_window.h"
 #include "app/message_box.h"
 #include "common/log_file.h"
 
@@ -101,4 +103,35 @@ void SetClientSize(HWND window, int width, int height)
                        (DWORD)GetWindowLongA(window, GWL_EXSTYLE));
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND CreateMainWindowForTest()
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA windowClass;
+    ZeroMemory(&windowClass, sizeof windowClass);
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = MainWndProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    windowClass.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = MAIN_WINDOW_CLASS;
+    if (RegisterClassA(&windowClass) == 0) return nullptr;
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    HWND window = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, 600, 400, nullptr, nullptr, instance, nullptr);
+    if (window != nullptr && CreateMainControls(window) != 0) {
+        DestroyWindow(window);
+        window = nullptr;
+    }
+    return window;
+}
+
+void DestroyMainWindowForTest(HWND window)
+{
+    if (IsWindow(window)) DestroyWindow(window);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {}
+    UnregisterClassA(MAIN_WINDOW_CLASS, GetModuleHandleA(nullptr));
 }

@@ -48,6 +48,12 @@ public:
     std::string Text();
 };
 
+// A main window of the real class with its controls, made the way start-up makes it (hidden).
+HWND CreateMainWindowForTest();
+
+// Destroys it, drops the messages it left and unregisters the class.
+void DestroyMainWindowForTest(HWND window);
+
 // Sets a window's client area to the given size.
 void SetClientSize(HWND window, int width, int height);
 

@@ -1,0 +1,127 @@
+// DownloadDump: the progress dialog and the Win32 port around the exchange with the logger.
+#include "download_dump.h"
+
+#include "../app/find_child.h"
+#include "../app/message_box.h"
+#include "../common/control_ids.h"
+#include "../common/format_bounded.h"
+#include "../common/log_file.h"
+#include "../common/result_codes.h"
+#include "dump_exchange.h"
+#include "serial_port.h"
+
+// The thread pumps no messages during a transfer. Looking at the queue this often (without
+// removing anything) keeps Windows from declaring the program hung during a long download.
+static const DWORD QUEUE_LOOK_INTERVAL_MS = 100;
+
+struct TransferWindow {
+    HWND bar;
+    DWORD lastQueueLook;
+};
+
+static void LookAtQueue(TransferWindow* window)
+{
+    DWORD now = GetTickCount();
+    if (now - window->lastQueueLook < QUEUE_LOOK_INTERVAL_MS) return;
+    window->lastQueueLook = now;
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+static bool PortWriteByte(void*, unsigned char byte, uint32_t* written, uint32_t* error)
+{
+    DWORD count = 0;
+    if (!WriteFile(PortHandle, &byte, 1, &count, nullptr)) {
+        *error = GetLastError();
+        return false;
+    }
+    *written = count;
+    return true;
+}
+
+static bool PortRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error)
+{
+    DWORD count = 0;
+    if (!ReadFile(PortHandle, into, wanted, &count, nullptr)) {
+        *error = GetLastError();
+        return false;
+    }
+    *delivered = count;
+    LookAtQueue((TransferWindow*)context);
+    return true;
+}
+
+static void PortPurgeInput(void*)
+{
+    PurgeComm(PortHandle, PURGE_RXCLEAR);
+}
+
+static void PortWait(void* context, uint32_t milliseconds)
+{
+    TransferWindow* window = (TransferWindow*)context;
+    DWORD start = GetTickCount();
+    for (;;) {
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= milliseconds) return;
+        DWORD left = milliseconds - elapsed;
+        Sleep(left < QUEUE_LOOK_INTERVAL_MS ? left : QUEUE_LOOK_INTERVAL_MS);
+        LookAtQueue(window);
+    }
+}
+
+// The exchange reports a few hundred times per transfer; each report moves the bar, which
+// repaints itself at once.
+static void ShowProgress(void* context, uint32_t done, uint32_t total)
+{
+    HWND bar = ((TransferWindow*)context)->bar;
+    if (done == 0) SendMessageA(bar, PBM_SETRANGE32, 0, (LPARAM)total);
+    SendMessageA(bar, PBM_SETPOS, (WPARAM)done, 0);
+}
+
+INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: return TRUE;
+    case WM_CLOSE: DestroyWindow(dialog); return TRUE;
+    case WM_DESTROY: return TRUE;
+    case WM_COMMAND: LogWrite("Notice: Unhandled WM_COMMAND message for %u\n.", (unsigned)lParam); return FALSE;
+    default: return FALSE;
+    }
+}
+
+int32_t DownloadDump(HWND parent, unsigned char** buffer, int32_t* count)
+{
+    if (buffer == nullptr || count == nullptr) return ERR_INVALID_ARG;
+
+    HINSTANCE instance = (HINSTANCE)GetWindowLongA(parent, GWL_HINSTANCE);
+    HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(ID_PROGRESS_DIALOG), parent, ProgressDlgProc, 0);
+    if (dialog == nullptr) {
+        LogWrite("Unable to create progress bar dialog. error: %d\n", (int)GetLastError());
+        ShowMessageBox(parent, "Kunde inte visa dialogrutan för nerladdningen.Kontakta supporten för hjälp.",
+                       "Internt programfel", MB_OK | MB_ICONERROR);
+        return ERR_INVALID_ARG;
+    }
+    // Nothing is pumped until the transfer ends, so the dialog must paint now to be seen.
+    UpdateWindow(dialog);
+    TransferWindow window = {FindChildById(dialog, ID_PROGRESS_BAR), GetTickCount()};
+    SendMessageA(window.bar, PBM_SETRANGE32, 0, 0);
+    SendMessageA(window.bar, PBM_SETSTEP, 1, 0);
+
+    DumpPort port = {&window, PortWriteByte, PortRead, PortPurgeInput, PortWait, ShowProgress};
+    int32_t received = 0;
+    int32_t result = RunDumpExchange(&port, buffer, &received);
+    if (result != 0) {
+        DestroyWindow(dialog);
+        if (result == ERR_READ_FAILED) *count = received;
+        return result;
+    }
+
+    char text[256];
+    ZeroBuffer(text, sizeof text);
+    FormatBounded(text, sizeof text, "Received %d bytes from ReadFile.", (int)received);
+    DestroyWindow(dialog);
+    ShowMessageBox(parent, text, "Read status", MB_OK | MB_ICONINFORMATION);
+    *count = received;
+    LogWrite("Read %d bytes from serial port.\n", (int)received);
+    return 0;
+}

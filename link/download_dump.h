@@ -1,0 +1,21 @@
+// The dump transfer under its progress dialog, over the open serial port.
+#ifndef ZELKORVA_DOWNLOAD_DUMP_H
+#define ZELKORVA_DOWNLOAD_DUMP_H
+
+#include <stdint.h>
+
+#include "../app/win32.h"
+
+// Shows the progress dialog (owned by parent), runs the exchange with the logger over PortHandle,
+// removes the dialog and shows "Read status" with the byte count.
+// *buffer receives the new dump block as soon as it is allocated (null when that fails) and is
+// otherwise left alone; the block then belongs to the caller. *count receives the bytes received
+// on success and on ERR_READ_FAILED (0 when the header read failed), and is otherwise left alone.
+// Results: 0; ERR_INVALID_ARG for a null argument, a dialog that cannot be created (after its box)
+// or a block that cannot be allocated; ERR_WRITE_FAILED; ERR_READ_FAILED; ERR_NO_DATA.
+int32_t DownloadDump(HWND parent, unsigned char** buffer, int32_t* count);
+
+// The progress dialog's procedure.
+INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+#endif

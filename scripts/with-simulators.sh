@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs a command with simulated loggers on the COM ports of the Wine prefix, one behaviour each,
+# and stops them afterwards. Usage: with-simulators.sh LOGGER_SIM COMMAND...
+# COM3: a dump of three datasets; COM4: a 1-byte dump; COM5 to COM11: a 3000-byte pattern dump
+# with a fault each (silent, zero length, 2-byte header, stop after 1000 bytes, an 800 ms pause
+# after 1000 bytes, a stray byte waiting in the line, hang-up after 1000 bytes); COM12: the same
+# dump without faults.
+set -euo pipefail
+sim=$1
+shift
+: "${WINEPREFIX:?WINEPREFIX must be set}"
+devices="$WINEPREFIX/dosdevices"
+pids=()
+stop() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -f "$devices"/com[0-9]*
+}
+trap stop EXIT
+
+start() {
+  local port=$1
+  shift
+  "$sim" --unpaced --link "$devices/$port" "$@" >/dev/null &
+  pids+=($!)
+}
+start com3
+start com4 --pattern 1
+start com5 --pattern 3000 --fault silent
+start com6 --pattern 3000 --fault zero-length
+start com7 --pattern 3000 --fault short-header
+start com8 --pattern 3000 --fault stop-after:1000
+start com9 --pattern 3000 --fault pause-after:1000:800
+start com10 --pattern 3000 --fault stray-byte
+start com11 --pattern 3000 --fault hangup-after:1000
+start com12 --pattern 3000
+for port in 3 4 5 6 7 8 9 10 11 12; do
+  tries=0
+  until [ -L "$devices/com$port" ]; do
+    tries=$((tries + 1))
+    [ $tries -lt 100 ] || { echo "with-simulators: com$port did not appear" >&2; exit 1; }
+    sleep 0.05
+  done
+done
+status=0
+"$@" || status=$?
+exit $status

@@ -1,0 +1,439 @@
+// The serial link under Wine against the simulated loggers that scripts/with-simulators.sh puts
+// on COM3 to COM12: opening and closing the port, the dump transfer with its faults, and the
+// connect, disconnect and clear buttons in the real main window.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "app/win32.h"
+
+#include <string>
+#include <vector>
+
+#include "app/find_child.h"
+#include "common/control_ids.h"
+#include "common/log_file.h"
+#include "common/result_codes.h"
+#include "data/dump_decoder.h"
+#include "link/connection.h"
+#include "link/download_dump.h"
+#include "link/serial_port.h"
+#include "support.h"
+
+namespace {
+
+const int32_t PATTERN_SIZE = 3000;
+
+unsigned char PatternByte(int32_t i)
+{
+    return (unsigned char)(i * 131 + 7);
+}
+
+// The main window and a log for every test; the port is closed after each.
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window_ = CreateMainWindowForTest();
+        ASSERT_NE(window_, nullptr);
+        ConnectionState = STATE_DISCONNECTED;
+    }
+    void TearDown() override
+    {
+        CloseSerialPort();
+        ConnectionState = STATE_DISCONNECTED;
+        DestroyMainWindowForTest(window_);
+    }
+    HWND Control(int id) { return FindChildById(window_, id); }
+
+    ScratchDirectory scratch_;
+    LogCapture log_;
+    HWND window_ = nullptr;
+};
+
+TEST_F(LinkTest, OpensAt115200EightNoneOneWithBoundedTimeoutsAndClosesTwice)
+{
+    // Another program left software flow control, the NUL filter and unbounded writes on the port.
+    HANDLE previous = CreateFileA("\\\\.\\COM12", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(previous, INVALID_HANDLE_VALUE);
+    DCB left;
+    ZeroMemory(&left, sizeof left);
+    left.DCBlength = sizeof left;
+    ASSERT_TRUE(GetCommState(previous, &left));
+    left.BaudRate = 9600;
+    left.fOutX = TRUE;
+    left.fInX = TRUE;
+    left.fNull = TRUE;
+    left.XonChar = 0x11;
+    left.XoffChar = 0x13;
+    ASSERT_TRUE(SetCommState(previous, &left));
+    COMMTIMEOUTS unbounded = {0, 0, 0, 0, 0};
+    ASSERT_TRUE(SetCommTimeouts(previous, &unbounded));
+    CloseHandle(previous);
+
+    ASSERT_EQ(OpenSerialPort("COM12", nullptr), 0);
+    ASSERT_NE(PortHandle, nullptr);
+    DCB state;
+    ZeroMemory(&state, sizeof state);
+    state.DCBlength = sizeof state;
+    ASSERT_TRUE(GetCommState(PortHandle, &state));
+    EXPECT_EQ(state.BaudRate, 115200u);
+    EXPECT_EQ(state.ByteSize, 8);
+    EXPECT_EQ(state.Parity, NOPARITY);
+    EXPECT_EQ(state.StopBits, ONESTOPBIT);
+    EXPECT_FALSE(state.fOutX);
+    EXPECT_FALSE(state.fInX);
+    EXPECT_FALSE(state.fNull);
+    COMMTIMEOUTS timeouts;
+    ASSERT_TRUE(GetCommTimeouts(PortHandle, &timeouts));
+    EXPECT_EQ(timeouts.ReadIntervalTimeout, 500u);
+    EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, 0u);
+    EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, (DWORD)PORT_READ_BOUND_MS);
+    EXPECT_NE(timeouts.WriteTotalTimeoutConstant, 0u);
+
+    // The whole pattern arrives, flow-control characters and NUL bytes included.
+    unsigned char* block = nullptr;
+    int32_t count = -1;
+    BoxRecorder boxes;
+    ASSERT_EQ(DownloadDump(window_, &block, &count), 0);
+    ASSERT_EQ(count, PATTERN_SIZE);
+    for (int32_t i = 0; i < PATTERN_SIZE; ++i) ASSERT_EQ(block[i], PatternByte(i)) << "byte " << i;
+    free(block);
+
+    EXPECT_EQ(CloseSerialPort(), 0);
+    EXPECT_EQ(PortHandle, nullptr);
+    EXPECT_EQ(CloseSerialPort(), 0);
+}
+
+TEST_F(LinkTest, PortNamesWithoutABackslashOpenInTheDeviceNamespace)
+{
+    struct NameCase {
+        const char* name;
+        int32_t result;
+    } cases[] = {{"COM3", 0}, {"COM10", 0}, {"\\\\.\\COM3", 0}, {"", ERR_OPEN_FAILED}, {"NOPORT", ERR_OPEN_FAILED},
+                 {"\\\\.\\NOPORT", ERR_OPEN_FAILED},
+                 // Wine keeps a COM device without a serial line behind it: it opens, its state does not read.
+                 {"COM19", ERR_GET_COMM}};
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(OpenSerialPort(c.name, nullptr), c.result) << "'" << c.name << "'";
+        EXPECT_EQ(PortHandle != nullptr, c.result == 0) << "'" << c.name << "'";
+        CloseSerialPort();
+    }
+}
+
+TEST_F(LinkTest, DownloadsAMultiRecordDumpAndReportsIt)
+{
+    ASSERT_EQ(OpenSerialPort("COM3", nullptr), 0);
+    BoxRecorder boxes;
+    unsigned char* block = nullptr;
+    int32_t count = -1;
+    DWORD start = GetTickCount();
+    ASSERT_EQ(DownloadDump(window_, &block, &count), 0);
+    EXPECT_GE(GetTickCount() - start, 2900u) << "the wake-up pause";
+    ASSERT_EQ(count, 395);
+    std::string log = log_.Text();
+    DatasetEntry table[8];
+    int32_t entries = 8;
+    ASSERT_EQ(DecodeDump(block, count, table, &entries), 0);
+    ASSERT_EQ(entries, 3);
+    EXPECT_EQ(table[0].id, 7);
+    EXPECT_EQ(table[0].length, 320);
+    EXPECT_EQ(table[2].id, 12);
+    free(block);
+
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].owner, window_);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Read status");
+    EXPECT_EQ(boxes.Boxes()[0].text, "Received 395 bytes from ReadFile.");
+    EXPECT_EQ(boxes.Boxes()[0].type, (UINT)(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(FindWindowA(nullptr, "Nerladdning p\xE5g\xE5r"), nullptr) << "the progress dialog is gone";
+    EXPECT_EQ(log, "Issuing wake-up call.\r\nWrote 1 bytes to serial port.\r\n"
+                           "Issuing request call.\r\nWrote 1 bytes to serial port.\r\n"
+                           "Read 3 bytes in header scan.\r\nThe data chunk size is: 395 bytes\r\n"
+                           "Read 395 bytes from serial port.\r\n");
+}
+
+TEST_F(LinkTest, DownloadsAOneByteDump)
+{
+    ASSERT_EQ(OpenSerialPort("COM4", nullptr), 0);
+    BoxRecorder boxes;
+    unsigned char* block = nullptr;
+    int32_t count = -1;
+    ASSERT_EQ(DownloadDump(window_, &block, &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(block[0], PatternByte(0));
+    free(block);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Received 1 bytes from ReadFile.");
+}
+
+struct FaultCase {
+    const char* port;
+    int32_t result;
+    int32_t count;        // what *count holds afterwards; -1 when left alone
+    bool blockStored;     // *buffer replaced by a new block
+    const char* logged;
+    bool readStatusBox;
+};
+
+TEST_F(LinkTest, ReportsEveryFaultOfTheLoggerWithItsContract)
+{
+    const FaultCase cases[] = {
+        {"COM5", ERR_NO_DATA, -1, false, "Read 0 bytes in header scan.\r\n", false},
+        {"COM6", ERR_NO_DATA, -1, false, "Read 3 bytes in header scan.\r\n", false},
+        {"COM7", ERR_NO_DATA, -1, false, "Read 2 bytes in header scan.\r\n", false},
+        {"COM8", 0, 1000, true, "Expected 3000 bytes, only got 1000\r\nRead 1000 bytes from serial port.\r\n", true},
+        {"COM9", 0, 3000, true, "Read 3000 bytes from serial port.\r\n", true},
+        {"COM10", 0, 3000, true, "Read 3 bytes in header scan.\r\nThe data chunk size is: 3000 bytes\r\n", true},
+        // Wine's ReadFile on a pty whose other end hung up succeeds with no bytes, so the transfer
+        // ends short there, with everything that arrived kept.
+        {"COM11", 0, 1000, true, "Expected 3000 bytes, only got 1000\r\n", true},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.port);
+        ASSERT_EQ(OpenSerialPort(c.port, nullptr), 0);
+        BoxRecorder boxes;
+        unsigned char sentinel = 0;
+        unsigned char* block = &sentinel;
+        int32_t count = -1;
+        std::string before = log_.Text();
+        EXPECT_EQ(DownloadDump(window_, &block, &count), c.result);
+        std::string added = log_.Text().substr(before.size());
+        EXPECT_EQ(count, c.count);
+        EXPECT_NE(added.find(c.logged), std::string::npos) << added;
+        EXPECT_EQ(block != &sentinel, c.blockStored);
+        if (c.blockStored && block != nullptr) {
+            for (int32_t i = 0; i < c.count; ++i) ASSERT_EQ(block[i], PatternByte(i)) << "byte " << i;
+            free(block);
+        }
+        EXPECT_EQ(boxes.Boxes().size(), c.readStatusBox ? 1u : 0u);
+        EXPECT_EQ(FindWindowA(nullptr, "Nerladdning p\xE5g\xE5r"), nullptr);
+        CloseSerialPort();
+    }
+}
+
+TEST_F(LinkTest, AHeaderReadThatFailsSetsTheCountToZero)
+{
+    // A handle that takes the command bytes but refuses to be read: the read fails for real.
+    HANDLE writeOnly = CreateFileA("write-only.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(writeOnly, INVALID_HANDLE_VALUE);
+    PortHandle = writeOnly;
+    BoxRecorder boxes;
+    unsigned char sentinel = 0;
+    unsigned char* block = &sentinel;
+    int32_t count = 77;
+    EXPECT_EQ(DownloadDump(window_, &block, &count), ERR_READ_FAILED);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(block, &sentinel);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_NE(log_.Text().find("Issuing request call.\r\nWrote 1 bytes to serial port.\r\n"
+                               "Serial port read failed, error: 5\r\n"),
+              std::string::npos)
+        << log_.Text();
+    CloseSerialPort();
+    EXPECT_EQ(ReadBytes("write-only.bin"), "\x77\x72");
+}
+
+TEST_F(LinkTest, MissingArgumentsDoNothingAtAll)
+{
+    ASSERT_EQ(OpenSerialPort("COM3", nullptr), 0);
+    BoxRecorder boxes;
+    unsigned char* block = nullptr;
+    int32_t count = 5;
+    EXPECT_EQ(DownloadDump(window_, nullptr, &count), ERR_INVALID_ARG);
+    EXPECT_EQ(DownloadDump(window_, &block, nullptr), ERR_INVALID_ARG);
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(log_.Text(), "");
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(LinkTest, WithoutAPortTheWakeUpWriteFailsAtOnce)
+{
+    ASSERT_EQ(PortHandle, nullptr);
+    BoxRecorder boxes;
+    unsigned char* block = nullptr;
+    int32_t count = 5;
+    DWORD start = GetTickCount();
+    EXPECT_EQ(DownloadDump(window_, &block, &count), ERR_WRITE_FAILED);
+    EXPECT_LT(GetTickCount() - start, 2000u) << "no wake-up pause after a failed write";
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(log_.Text().rfind("Issuing wake-up call.\r\nSerial port write failed, error: ", 0), 0u) << log_.Text();
+    EXPECT_EQ(log_.Text().find("Issuing request call."), std::string::npos);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(FindWindowA(nullptr, "Nerladdning p\xE5g\xE5r"), nullptr);
+}
+
+TEST_F(LinkTest, AProgressDialogThatCannotBeCreatedIsReported)
+{
+    // A parent whose module has no dialog 500: the creation fails for real.
+    WNDCLASSA foreignClass;
+    ZeroMemory(&foreignClass, sizeof foreignClass);
+    foreignClass.lpfnWndProc = DefWindowProcA;
+    foreignClass.hInstance = GetModuleHandleA("kernel32.dll");
+    foreignClass.lpszClassName = "ForeignParent";
+    ASSERT_NE(RegisterClassA(&foreignClass), 0);
+    HWND parent = CreateWindowExA(0, "ForeignParent", "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                  foreignClass.hInstance, nullptr);
+    ASSERT_NE(parent, nullptr);
+    BoxRecorder boxes;
+    unsigned char* block = nullptr;
+    int32_t count = 5;
+    EXPECT_EQ(DownloadDump(parent, &block, &count), ERR_INVALID_ARG);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].owner, parent);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Internt programfel");
+    EXPECT_EQ(boxes.Boxes()[0].text, "Kunde inte visa dialogrutan för nerladdningen.Kontakta supporten för hjälp.");
+    EXPECT_EQ(boxes.Boxes()[0].type, (UINT)(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(log_.Text().rfind("Unable to create progress bar dialog. error: ", 0), 0u) << log_.Text();
+    EXPECT_EQ(count, 5);
+    DestroyWindow(parent);
+    UnregisterClassA("ForeignParent", foreignClass.hInstance);
+}
+
+// The link's controls as a row: caption, then enabled states of download, clear, save, config, port.
+std::string LinkLook(HWND window)
+{
+    char caption[32] = "";
+    GetWindowTextA(FindChildById(window, ID_CONNECT_BUTTON), caption, sizeof caption);
+    std::string look = caption;
+    for (int id : {ID_DOWNLOAD_BUTTON, ID_CLEAR_BUTTON, ID_SAVE_BUTTON, ID_CONFIG_BUTTON, ID_PORT_COMBO})
+        look += IsWindowEnabled(FindChildById(window, id)) ? " +" : " -";
+    return look;
+}
+
+const char CONNECTED_LOOK[] = "Koppla ner + + + - -";
+const char DISCONNECTED_LOOK[] = "Anslut - - - + +";
+
+void Press(HWND window, int id)
+{
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)FindChildById(window, id));
+}
+
+void SetPortName(HWND window, const char* name)
+{
+    SetWindowTextA(FindChildById(window, ID_PORT_COMBO), name);
+}
+
+TEST_F(LinkTest, ConnectLoadsTheSettingsOrWarnsAndConnects)
+{
+    SetPortName(window_, "COM3");
+    {
+        BoxRecorder boxes;
+        Press(window_, ID_CONNECT_BUTTON);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].owner, window_);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Inställningar kunde inte läsas");
+        EXPECT_EQ(boxes.Boxes()[0].text, "Inställningarna för serieporten kunde inte laddas från konfigurationsfilen.\n"
+                                         "Programmet fungerar ändå, men du kanske måste justera en del\nparametrer manuellt.");
+        EXPECT_EQ(boxes.Boxes()[0].type, (UINT)(MB_OK | MB_ICONWARNING));
+    }
+    EXPECT_EQ(ConnectionState, STATE_CONNECTED);
+    EXPECT_NE(PortHandle, nullptr);
+    EXPECT_EQ(LinkLook(window_), CONNECTED_LOOK);
+    EXPECT_EQ(SerialSettings.baudRate, 9600);
+    EXPECT_EQ(SerialSettings.flowControl, 1);
+
+    Press(window_, ID_CONNECT_BUTTON);
+    EXPECT_EQ(ConnectionState, STATE_DISCONNECTED);
+    EXPECT_EQ(PortHandle, nullptr);
+    EXPECT_EQ(LinkLook(window_), DISCONNECTED_LOOK);
+
+    // With a settings file: no warning, its values kept, the line unchanged.
+    FILE* settings = fopen("zelkorva.cfg", "w");
+    ASSERT_NE(settings, nullptr);
+    fputs("baudrate 300\nparity even\nstopbits 2\n", settings);
+    fclose(settings);
+    BoxRecorder boxes;
+    Press(window_, ID_CONNECT_BUTTON);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(ConnectionState, STATE_CONNECTED);
+    EXPECT_EQ(SerialSettings.baudRate, 300);
+    EXPECT_EQ(SerialSettings.parity, 2);
+    DCB state;
+    ZeroMemory(&state, sizeof state);
+    state.DCBlength = sizeof state;
+    ASSERT_TRUE(GetCommState(PortHandle, &state));
+    EXPECT_EQ(state.BaudRate, 115200u);
+    EXPECT_EQ(state.Parity, NOPARITY);
+    EXPECT_EQ(state.StopBits, ONESTOPBIT);
+}
+
+TEST_F(LinkTest, AFailedConnectChangesNothing)
+{
+    const std::string longName = "COM3" + std::string(40, '3');
+    for (const char* name : {"", "NOPORT", "COM19", longName.c_str()}) {
+        SCOPED_TRACE(name);
+        SetPortName(window_, name);
+        BoxRecorder boxes;
+        Press(window_, ID_CONNECT_BUTTON);
+        ASSERT_EQ(boxes.Boxes().size(), 2u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Inställningar kunde inte läsas");
+        EXPECT_EQ(boxes.Boxes()[1].owner, window_);
+        EXPECT_EQ(boxes.Boxes()[1].caption, "Serieporten kunde inte öppnas");
+        EXPECT_EQ(boxes.Boxes()[1].text, "Den valda serieporten kunde inte öppnas.\nKontrollera att du försöker öppna rätt port.");
+        EXPECT_EQ(boxes.Boxes()[1].type, (UINT)(MB_OK | MB_ICONWARNING));
+        EXPECT_EQ(ConnectionState, STATE_DISCONNECTED);
+        EXPECT_EQ(PortHandle, nullptr);
+        EXPECT_EQ(LinkLook(window_), DISCONNECTED_LOOK);
+    }
+}
+
+TEST_F(LinkTest, ConnectDisconnectConnectOnTheSamePort)
+{
+    BoxRecorder boxes;
+    SetPortName(window_, "COM10");
+    for (int round = 0; round < 2; ++round) {
+        Press(window_, ID_CONNECT_BUTTON);
+        EXPECT_EQ(ConnectionState, STATE_CONNECTED) << "round " << round;
+        Press(window_, ID_CONNECT_BUTTON);
+        EXPECT_EQ(ConnectionState, STATE_DISCONNECTED) << "round " << round;
+    }
+}
+
+TEST_F(LinkTest, ClearAsksMarksTheLinkAndTheConnectButtonStillDisconnects)
+{
+    {
+        BoxRecorder boxes;
+        Press(window_, ID_CLEAR_BUTTON);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Inte ansluten till enheten");
+        EXPECT_EQ(boxes.Boxes()[0].text, "Du kan inte tömma enheten om du inte är ansluten.");
+        EXPECT_EQ(boxes.Boxes()[0].type, (UINT)(MB_OK | MB_ICONWARNING));
+    }
+    SetPortName(window_, "COM3");
+    {
+        BoxRecorder boxes;
+        Press(window_, ID_CONNECT_BUTTON);
+    }
+    ASSERT_EQ(ConnectionState, STATE_CONNECTED);
+    {
+        BoxRecorder boxes({IDCANCEL});
+        Press(window_, ID_CLEAR_BUTTON);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].owner, window_);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Bekräfta tömning");
+        EXPECT_EQ(boxes.Boxes()[0].text, "Är du säker på att du vill ta bort all data från enheten?");
+        EXPECT_EQ(boxes.Boxes()[0].type, (UINT)(MB_OKCANCEL | MB_ICONQUESTION));
+        EXPECT_EQ(ConnectionState, STATE_CONNECTED);
+    }
+    {
+        BoxRecorder boxes({IDOK});
+        Press(window_, ID_CLEAR_BUTTON);
+        EXPECT_EQ(ConnectionState, STATE_CLEAR_REQUESTED);
+        EXPECT_EQ(LinkLook(window_), CONNECTED_LOOK);
+        EXPECT_NE(PortHandle, nullptr);
+    }
+    {
+        BoxRecorder boxes;
+        Press(window_, ID_CLEAR_BUTTON);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Inte ansluten till enheten");
+        EXPECT_EQ(ConnectionState, STATE_CLEAR_REQUESTED);
+    }
+    Press(window_, ID_CONNECT_BUTTON);
+    EXPECT_EQ(ConnectionState, STATE_DISCONNECTED);
+    EXPECT_EQ(PortHandle, nullptr);
+    EXPECT_EQ(LinkLook(window_), DISCONNECTED_LOOK);
+}
+
+}  // namespace
