@@ -1,6 +1,93 @@
-// The download button. There is no transfer in this build yet, so it does nothing.
+// OnDownload: the transfer, the boxes for its outcomes, the decoding and the dataset list.
 #include "download_command.h"
 
-void OnDownload(HWND)
+#include "../app/find_child.h"
+#include "../app/message_box.h"
+#include "../common/control_ids.h"
+#include "../common/dump_memory.h"
+#include "../common/format_bounded.h"
+#include "../common/log_file.h"
+#include "../common/result_codes.h"
+#include "../link/connection.h"
+#include "../link/download_dump.h"
+#include "dump_decoder.h"
+
+unsigned char* DumpBuffer = nullptr;
+
+static const size_t LIST_TEXT_SIZE = 160;
+
+LRESULT AddListLine(HWND listBox, const char* text)
 {
+    return SendMessageA(listBox, LB_ADDSTRING, 0, (LPARAM)text);
+}
+
+static void Report(HWND mainWindow, const char* text, const char* caption, UINT icon)
+{
+    ShowMessageBox(mainWindow, text, caption, MB_OK | icon);
+}
+
+// Maps the transfer's result to its box; false when the command ends there.
+static bool ReportTransfer(HWND mainWindow, int32_t result, int32_t received)
+{
+    char text[LIST_TEXT_SIZE];
+    switch (result) {
+    case 0: return true;
+    case ERR_WRITE_FAILED:
+        Report(mainWindow, "Ett fel uppstod när kommandon skulle skickas till enheten.", "Fel vid kommandosändning",
+               MB_ICONWARNING);
+        return false;
+    case ERR_READ_FAILED:
+        // The bytes that arrived before the error are still decoded and listed.
+        FormatBounded(text, sizeof text, "%d bytes laddades ner från enheten, vilket inte är den färväntade mängden.",
+                      (int)received);
+        Report(mainWindow, text, "Läsfel vid nerladdning av data", MB_ICONERROR);
+        return true;
+    case ERR_NO_DATA:
+        Report(mainWindow,
+               "Ingen data kunde hittas på enheten. Kontrollera att det finns mätdata på enhten, fortsätter "
+               "problemet att uppstå, kontakta supporten.",
+               "Ingen data på enheten", MB_ICONWARNING);
+        return false;
+    default:
+        Report(mainWindow, "Ett fel uppstod när datan skulle laddas ner.", "Fel", MB_ICONERROR);
+        return false;
+    }
+}
+
+void OnDownload(HWND mainWindow)
+{
+    if (ConnectionState != STATE_CONNECTED) {
+        Report(mainWindow,
+               "Du är inte ansluten till enheten. Nerladdning av data \nkan bara ske efter att en anslutning upprättats.",
+               "Ej ansluten till enheten", MB_ICONINFORMATION);
+        return;
+    }
+    SendMessageA(FindChildById(mainWindow, ID_DATASET_LIST), LB_RESETCONTENT, 0, 0);
+
+    // The previous dump goes; the trial block takes its place until the transfer stores its own.
+    DumpRelease(DumpBuffer);
+    unsigned char* trial = (unsigned char*)DumpAllocate(DUMP_PROBE_SIZE);
+    DumpBuffer = trial;
+    if (trial == nullptr) {
+        Report(mainWindow, "Datorn har inte tillräckligt med fritt minne för att kunna lagra datan från enheten.",
+               "För lite fritt minne", MB_ICONWARNING);
+        return;
+    }
+    int32_t received = DUMP_PROBE_SIZE;
+    int32_t result = DownloadDump(mainWindow, &DumpBuffer, &received);
+    if (DumpBuffer != trial) DumpRelease(trial);
+    if (!ReportTransfer(mainWindow, result, received)) return;
+
+    DatasetCount = DATASET_TABLE_CAPACITY;
+    if (DecodeDump(DumpBuffer, received, DatasetTable, &DatasetCount) < 0) {
+        LogWrite("Error while decoding data.\n");
+        return;
+    }
+    char line[LIST_TEXT_SIZE];
+    for (int32_t i = 0; i < DatasetCount; ++i) {
+        const DatasetEntry& entry = DatasetTable[i];
+        FormatBounded(line, sizeof line, "id: %u\tfrequency: %u\tsamples: %u", (unsigned)entry.id,
+                      (unsigned)entry.frequency, (unsigned)entry.length);
+        AddListLine(FindChildById(mainWindow, ID_DATASET_LIST), line);
+    }
 }

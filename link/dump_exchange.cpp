@@ -1,8 +1,7 @@
 // RunDumpExchange: the command bytes, the pause, the length header and the data loop.
 #include "dump_exchange.h"
 
-#include <stdlib.h>
-
+#include "../common/dump_memory.h"
 #include "../common/format_bounded.h"
 #include "../common/log_file.h"
 #include "../common/result_codes.h"
@@ -51,7 +50,7 @@ int32_t RunDumpExchange(const DumpPort* port, unsigned char** buffer, int32_t* r
 
     port->progress(port->context, 0, total);
     LogWrite("The data chunk size is: %d bytes\n", (int)total);
-    unsigned char* block = (unsigned char*)malloc(total);
+    unsigned char* block = (unsigned char*)DumpAllocate(total);
     *buffer = block;
     if (block == nullptr) return ERR_INVALID_ARG;
 

@@ -30,8 +30,9 @@ struct DumpPort {
 };
 
 // Runs the exchange and logs every step. On success *buffer holds a new block of exactly N bytes
-// (the caller owns it) and *received the bytes that arrived, which may be fewer than N when the
-// logger falls silent: the data loop ends at the first read that delivers nothing.
+// from DumpAllocate, which the caller owns and releases with DumpRelease, and *received the bytes
+// that arrived, which may be fewer than N when the logger falls silent: the data loop ends at the
+// first read that delivers nothing.
 // Results: 0; ERR_WRITE_FAILED when a command byte is not sent; ERR_READ_FAILED when a read fails
 // (*received: the dump bytes that arrived before, 0 for the header; *buffer set once allocated);
 // ERR_NO_DATA when fewer than 3 header bytes arrive or N is 0; ERR_INVALID_ARG when an argument is

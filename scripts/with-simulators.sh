@@ -4,7 +4,9 @@
 # COM3: a dump of three datasets; COM4: a 1-byte dump; COM5 to COM11: a 3000-byte pattern dump
 # with a fault each (silent, zero length, 2-byte header, stop after 1000 bytes, an 800 ms pause
 # after 1000 bytes, a stray byte waiting in the line, hang-up after 1000 bytes); COM12: the same
-# dump without faults.
+# dump without faults; COM13: 257 datasets (one more than a download lists); COM14: datasets with
+# repeated ids. The dumps served are also written to $SIMULATOR_DUMPS/dump-comN.bin (a file named
+# comN.bin would be the port itself to Windows).
 set -euo pipefail
 sim=$1
 shift
@@ -19,12 +21,18 @@ stop() {
 }
 trap stop EXIT
 
+export SIMULATOR_DUMPS="$WINEPREFIX/../simulator-dumps"
+mkdir -p "$SIMULATOR_DUMPS"
 start() {
   local port=$1
   shift
-  "$sim" --unpaced --link "$devices/$port" "$@" >/dev/null &
+  "$sim" --unpaced --link "$devices/$port" --write-dump "$SIMULATOR_DUMPS/dump-$port.bin" "$@" >/dev/null &
   pids+=($!)
 }
+many=""
+for i in $(seq 0 256); do
+  many="$many${many:+,}$((i % 256)):$((i * 7 % 256)):$((i % 5)):xyz"
+done
 start com3
 start com4 --pattern 1
 start com5 --pattern 3000 --fault silent
@@ -35,7 +43,9 @@ start com9 --pattern 3000 --fault pause-after:1000:800
 start com10 --pattern 3000 --fault stray-byte
 start com11 --pattern 3000 --fault hangup-after:1000
 start com12 --pattern 3000
-for port in 3 4 5 6 7 8 9 10 11 12; do
+start com13 --datasets "$many"
+start com14 --datasets "7:25:2:xyz,9:10:1:counter,7:50:3:xyz,7:1:0:xyz"
+for port in 3 4 5 6 7 8 9 10 11 12 13 14; do
   tries=0
   until [ -L "$devices/com$port" ]; do
     tries=$((tries + 1))

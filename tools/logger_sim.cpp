@@ -4,10 +4,11 @@
 // --exchanges of them) and ends on SIGINT or SIGTERM.
 //
 // Usage: logger_sim [--link PATH] [--dump-file FILE | --datasets LIST | --pattern N] [--unpaced]
-//                   [--fault MODE] [--exchanges N]
+//                   [--fault MODE] [--exchanges N] [--write-dump FILE]
 //   --link PATH      also make PATH a symlink to the pty's slave (e.g. $WINEPREFIX/dosdevices/com3)
 //   --datasets LIST  build the dump from id:frequency:samples:kind,... where kind is xyz (a counter
 //                    and three values per sample) or counter (the counter alone)
+//   --write-dump FILE  also write the dump served to FILE
 //   --pattern N      a dump of N bytes where byte i is (131 i + 7) mod 256: every byte value, the
 //                    flow-control characters and NUL included, in a sequence tests can recompute
 //   --fault MODE     silent | zero-length | short-header | stop-after:K | pause-after:K:MS |
@@ -149,14 +150,14 @@ bool SendPaced(int master, const unsigned char* bytes, size_t count, bool paced)
 void Usage()
 {
     fprintf(stderr, "usage: logger_sim [--link PATH] [--dump-file FILE | --datasets LIST | --pattern N] [--unpaced]\n"
-                    "                  [--fault MODE] [--exchanges N]\n");
+                    "                  [--fault MODE] [--exchanges N] [--write-dump FILE]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string link, dumpFile, datasets = "7:25:40:xyz,8:50:0:xyz,12:10:30:counter";
+    std::string link, dumpFile, writeDump, datasets = "7:25:40:xyz,8:50:0:xyz,12:10:30:counter";
     long pattern = -1;
     bool paced = true;
     long exchanges = -1;
@@ -167,6 +168,7 @@ int main(int argc, char** argv)
         if (arg == "--unpaced") paced = false;
         else if (arg == "--link" && value) link = argv[++i];
         else if (arg == "--dump-file" && value) dumpFile = argv[++i];
+        else if (arg == "--write-dump" && value) writeDump = argv[++i];
         else if (arg == "--datasets" && value) datasets = argv[++i];
         else if (arg == "--pattern" && value) pattern = atol(argv[++i]);
         else if (arg == "--exchanges" && value) exchanges = atol(argv[++i]);
@@ -189,6 +191,13 @@ int main(int argc, char** argv)
     if (pattern < 0 && (!dumpFile.empty() ? !ReadFileBytes(dumpFile.c_str(), dump) : !BuildDump(datasets, dump))) {
         fprintf(stderr, "logger_sim: cannot make the dump\n");
         return 2;
+    }
+    if (!writeDump.empty()) {
+        FILE* out = fopen(writeDump.c_str(), "wb");
+        if (out == nullptr || fwrite(dump.data(), 1, dump.size(), out) != dump.size() || fclose(out) != 0) {
+            fprintf(stderr, "logger_sim: cannot write %s\n", writeDump.c_str());
+            return 2;
+        }
     }
     if (dump.size() > 0xFFFFFF) {
         fprintf(stderr, "logger_sim: a dump holds at most 16777215 bytes\n");

@@ -1,50 +1,93 @@
 // Drives the running program from outside, as a user would: a Win32 console tool run under Wine
-// in the same prefix. Usage:
-//   zelkorva-driver wait-window TIMEOUT_MS   wait until the main window is shown
-//   zelkorva-driver rect                     print the main window's screen rectangle: W H X Y
-//   zelkorva-driver close                    close the main window as its close box would
-// Exit code 0 on success, 1 when the window is not there, 2 for a usage error.
-#include <windows.h>
+// in the same prefix. One action per call:
+//   zelkorva-driver wait-window TIMEOUT_MS     wait until the main window is shown
+//   zelkorva-driver set-port NAME              type a port name into the port selector
+//   zelkorva-driver click BUTTON               click connect|download|save|clear|config (if enabled)
+//   zelkorva-driver click-wait BUTTON MS       click and wait until its handler has finished
+//   zelkorva-driver wait-text BUTTON TEXT MS   wait until a button shows the text
+//   zelkorva-driver box TIMEOUT_MS [ok|cancel] wait for a message box, print caption and text,
+//                                              and answer it (ok when not given)
+//   zelkorva-driver wait-lines COUNT MS        wait until the dataset list holds COUNT lines
+//   zelkorva-driver lines                      print the dataset list's lines
+//   zelkorva-driver select-all                 select every line of the list
+//   zelkorva-driver rect                       print the main window's rectangle: W H X Y
+//   zelkorva-driver close                      close the main window as its close box would
+// Exit code 0 on success, 1 when the action failed, 2 for a usage error.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-static const char MAIN_CLASS[] = "ZelkorvaLinkWindowClass";
+#include "../common/control_ids.h"
+#include "driver_actions.h"
 
-static HWND FindMainWindow()
+static int ButtonId(const char* name)
 {
-    HWND window = FindWindowA(MAIN_CLASS, nullptr);
-    return (window != nullptr && IsWindowVisible(window)) ? window : nullptr;
+    static const struct {
+        const char* name;
+        int id;
+    } buttons[] = {{"connect", ID_CONNECT_BUTTON}, {"download", ID_DOWNLOAD_BUTTON}, {"save", ID_SAVE_BUTTON},
+                   {"clear", ID_CLEAR_BUTTON},     {"config", ID_CONFIG_BUTTON}};
+    for (const auto& b : buttons)
+        if (strcmp(name, b.name) == 0) return b.id;
+    return -1;
 }
 
-static int WaitWindow(DWORD timeoutMs)
+static int Usage()
 {
-    for (DWORD waited = 0; waited <= timeoutMs; waited += 50) {
-        if (FindMainWindow() != nullptr) return 0;
-        Sleep(50);
-    }
-    fprintf(stderr, "zelkorva-driver: no main window after %lu ms\n", (unsigned long)timeoutMs);
+    fprintf(stderr, "usage: zelkorva-driver wait-window MS | set-port NAME | click BUTTON | click-wait BUTTON MS |\n"
+                    "       wait-text BUTTON TEXT MS | box MS [ok|cancel] | wait-lines COUNT MS | lines |\n"
+                    "       select-all | rect | close\n");
+    return 2;
+}
+
+static int Fail(const char* what)
+{
+    fprintf(stderr, "zelkorva-driver: %s\n", what);
     return 1;
 }
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && strcmp(argv[1], "wait-window") == 0) {
-        return WaitWindow(argc >= 3 ? (DWORD)strtoul(argv[2], nullptr, 10) : 30000);
+    if (argc < 2) return Usage();
+    const char* action = argv[1];
+    if (strcmp(action, "wait-window") == 0 && argc == 3)
+        return WaitForProgramWindow(0, (DWORD)strtoul(argv[2], nullptr, 10)) ? 0 : Fail("no main window");
+
+    HWND window = WaitForProgramWindow(0, 0);
+    if (window == nullptr) return Fail("the program's window is not there");
+    if (strcmp(action, "set-port") == 0 && argc == 3)
+        return SetControlText(ProgramControl(window, ID_PORT_COMBO), argv[2]) ? 0 : Fail("cannot type the port");
+    if (strcmp(action, "click") == 0 && argc == 3)
+        return ClickButton(window, ButtonId(argv[2])) ? 0 : Fail("the button is missing or disabled");
+    if (strcmp(action, "click-wait") == 0 && argc == 4)
+        return ClickButtonAndWait(window, ButtonId(argv[2]), (DWORD)strtoul(argv[3], nullptr, 10))
+                   ? 0
+                   : Fail("the button is missing or disabled, or its command did not finish");
+    if (strcmp(action, "wait-text") == 0 && argc == 5)
+        return WaitForControlText(window, ButtonId(argv[2]), argv[3], (DWORD)strtoul(argv[4], nullptr, 10))
+                   ? 0
+                   : Fail("the text did not appear");
+    if (strcmp(action, "box") == 0 && (argc == 3 || argc == 4)) {
+        ProgramBox box = WaitForBox(window, (DWORD)strtoul(argv[2], nullptr, 10));
+        if (box.window == nullptr) return Fail("no message box");
+        printf("%s\n%s\n", box.caption.c_str(), box.text.c_str());
+        int button = argc == 4 && strcmp(argv[3], "cancel") == 0 ? IDCANCEL : IDOK;
+        return AnswerBox(box, button) ? 0 : Fail("the box did not close");
     }
-    HWND window = FindMainWindow();
-    if (argc == 2 && strcmp(argv[1], "rect") == 0) {
-        if (window == nullptr) return 1;
+    if (strcmp(action, "wait-lines") == 0 && argc == 4)
+        return WaitForListLines(window, atoi(argv[2]), (DWORD)strtoul(argv[3], nullptr, 10)) ? 0
+                                                                                            : Fail("too few lines");
+    if (strcmp(action, "lines") == 0 && argc == 2) {
+        for (const std::string& line : ListLines(window)) printf("%s\n", line.c_str());
+        return 0;
+    }
+    if (strcmp(action, "select-all") == 0 && argc == 2) return SelectAllLines(window) ? 0 : Fail("nothing to select");
+    if (strcmp(action, "rect") == 0 && argc == 2) {
         RECT r;
         GetWindowRect(window, &r);
         printf("%ld %ld %ld %ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
         return 0;
     }
-    if (argc == 2 && strcmp(argv[1], "close") == 0) {
-        if (window == nullptr) return 1;
-        PostMessageA(window, WM_CLOSE, 0, 0);
-        return 0;
-    }
-    fprintf(stderr, "usage: zelkorva-driver wait-window TIMEOUT_MS | rect | close\n");
-    return 2;
+    if (strcmp(action, "close") == 0 && argc == 2) return PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : Fail("cannot close");
+    return Usage();
 }

@@ -131,7 +131,8 @@ HWND CreateMainWindowForTest()
 void DestroyMainWindowForTest(HWND window)
 {
     if (IsWindow(window)) DestroyWindow(window);
+    // Dispatched, not only removed: a pending WM_PAINT stays until a window has painted.
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {}
+    for (int i = 0; i < 10000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageA(&message);
     UnregisterClassA(MAIN_WINDOW_CLASS, GetModuleHandleA(nullptr));
 }

@@ -1,0 +1,359 @@
+// The download and save commands in the real main window under Wine: every outcome's box, the
+// dataset list, the hand-over of the dump blocks, and the files written.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "app/win32.h"
+
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/find_child.h"
+#include "common/control_ids.h"
+#include "common/dump_memory.h"
+#include "common/result_codes.h"
+#include "data/dataset_export.h"
+#include "data/download_command.h"
+#include "data/dump_decoder.h"
+#include "data/save_command.h"
+#include "link/connection.h"
+#include "link/serial_port.h"
+#include "support.h"
+
+namespace {
+
+// Counts the dump blocks: which are alive, and any release of a block that is not.
+std::set<void*> LiveBlocks;
+bool ReleasedUnknownBlock = false;
+size_t RefusedSize = 0;
+
+void* CountingAllocate(size_t byteCount)
+{
+    if (byteCount == RefusedSize) return nullptr;
+    void* block = malloc(byteCount);
+    LiveBlocks.insert(block);
+    return block;
+}
+
+void CountingRelease(void* block)
+{
+    if (block == nullptr) return;
+    if (LiveBlocks.erase(block) == 0) ReleasedUnknownBlock = true;
+    free(block);
+}
+
+class CommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        free(DumpBuffer);
+        DumpBuffer = nullptr;
+        LiveBlocks.clear();
+        ReleasedUnknownBlock = false;
+        RefusedSize = 0;
+        DumpAllocate = CountingAllocate;
+        DumpRelease = CountingRelease;
+        window_ = CreateMainWindowForTest();
+        ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override
+    {
+        CloseSerialPort();
+        ConnectionState = STATE_DISCONNECTED;
+        DumpRelease(DumpBuffer);
+        DumpBuffer = nullptr;
+        EXPECT_TRUE(LiveBlocks.empty()) << LiveBlocks.size() << " dump blocks leaked";
+        EXPECT_FALSE(ReleasedUnknownBlock) << "a block was released twice or was never allocated";
+        DumpAllocate = malloc;
+        DumpRelease = free;
+        DestroyMainWindowForTest(window_);
+    }
+    void Connect(const char* port)
+    {
+        ASSERT_EQ(OpenSerialPort(port, nullptr), 0) << port;
+        ConnectionState = STATE_CONNECTED;
+    }
+    HWND List() { return FindChildById(window_, ID_DATASET_LIST); }
+    std::vector<std::string> ListLines()
+    {
+        std::vector<std::string> lines;
+        int count = (int)SendMessageA(List(), LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            char line[200] = "";
+            SendMessageA(List(), LB_GETTEXT, i, (LPARAM)line);
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    void SelectAll()
+    {
+        int count = (int)SendMessageA(List(), LB_GETCOUNT, 0, 0);
+        SendMessageA(List(), LB_SELITEMRANGEEX, 0, count - 1);
+    }
+
+    ScratchDirectory scratch_;
+    LogCapture log_;
+    HWND window_ = nullptr;
+};
+
+std::string SimulatorDump(const char* port)
+{
+    const char* folder = getenv("SIMULATOR_DUMPS");
+    if (folder == nullptr) return "<SIMULATOR_DUMPS not set>";
+    // The folder is a Unix path; Wine shows the Unix root as drive Z:.
+    std::string path = std::string("Z:") + folder + "/dump-" + port + ".bin";
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return ReadBytes(path);
+}
+
+// What the writer makes of one entry, as the bytes on disk.
+std::string WriterText(const DatasetEntry& entry)
+{
+    ExportDatasets(EXPORT_FORMAT_TEXT, "expected.txt", &entry, 1);
+    std::string text = ReadBytes("expected.txt");
+    remove("expected.txt");
+    return text;
+}
+
+void ExpectOneBox(const std::vector<ShownBox>& boxes, HWND owner, const char* caption, const char* text, UINT type)
+{
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, owner);
+    EXPECT_EQ(boxes[0].caption, caption);
+    EXPECT_EQ(boxes[0].text, text);
+    EXPECT_EQ(boxes[0].type, type);
+}
+
+const char NOT_CONNECTED_TEXT[] =
+    "Du är inte ansluten till enheten. Nerladdning av data \nkan bara ske efter att en anslutning upprättats.";
+
+TEST_F(CommandTest, WithoutAConnectionOnlyTheNoticeIsShown)
+{
+    for (int32_t state : {STATE_DISCONNECTED, STATE_CLEAR_REQUESTED}) {
+        ConnectionState = state;
+        AddListLine(List(), "an earlier line");
+        unsigned char* before = DumpBuffer;
+        BoxRecorder boxes;
+        OnDownload(window_);
+        ExpectOneBox(boxes.Boxes(), window_, "Ej ansluten till enheten", NOT_CONNECTED_TEXT,
+                     MB_OK | MB_ICONINFORMATION);
+        EXPECT_EQ(DumpBuffer, before);
+        EXPECT_EQ(ListLines().back(), "an earlier line");
+    }
+}
+
+TEST_F(CommandTest, DownloadsAndListsOneLinePerDataset)
+{
+    Connect("COM3");
+    AddListLine(List(), "an earlier line");
+    BoxRecorder boxes;
+    OnDownload(window_);
+    ExpectOneBox(boxes.Boxes(), window_, "Read status", "Received 395 bytes from ReadFile.", MB_OK | MB_ICONINFORMATION);
+    std::vector<std::string> expected = {"id: 7\tfrequency: 25\tsamples: 320", "id: 8\tfrequency: 50\tsamples: 0",
+                                         "id: 12\tfrequency: 10\tsamples: 60"};
+    EXPECT_EQ(ListLines(), expected);
+    ASSERT_NE(DumpBuffer, nullptr);
+    EXPECT_EQ(std::string((const char*)DumpBuffer, 395), SimulatorDump("com3"));
+    EXPECT_EQ(LiveBlocks.size(), 1u) << "only the dump itself stays";
+}
+
+TEST_F(CommandTest, ListsLineIForEntryIUpToTheTablesCapacity)
+{
+    Connect("COM13");
+    BoxRecorder boxes;
+    OnDownload(window_);
+    std::vector<std::string> lines = ListLines();
+    ASSERT_EQ(lines.size(), 256u);
+    ASSERT_EQ(DatasetCount, 256);
+    for (int i = 0; i < 256; ++i) {
+        std::string expected = "id: " + std::to_string(i) + "\tfrequency: " + std::to_string(i * 7 % 256) +
+                               "\tsamples: " + std::to_string(8 * (i % 5));
+        ASSERT_EQ(lines[(size_t)i], expected) << "line " << i;
+        EXPECT_EQ(DatasetTable[i].id, i);
+    }
+    EXPECT_NE(log_.Text().find("Notice: the dump holds more datasets than the 256 that can be listed"),
+              std::string::npos);
+}
+
+TEST_F(CommandTest, RepeatedDownloadsKeepExactlyTheLatestDump)
+{
+    Connect("COM3");
+    BoxRecorder boxes;
+    for (int round = 0; round < 3; ++round) {
+        OnDownload(window_);
+        EXPECT_EQ(LiveBlocks.size(), 1u) << "round " << round;
+        EXPECT_EQ(LiveBlocks.count(DumpBuffer), 1u);
+    }
+    CloseSerialPort();
+    // A transfer that stores no block of its own leaves the trial block; the next one frees it.
+    Connect("COM5");
+    OnDownload(window_);
+    EXPECT_EQ(LiveBlocks.size(), 1u);
+    CloseSerialPort();
+    Connect("COM3");
+    OnDownload(window_);
+    EXPECT_EQ(LiveBlocks.size(), 1u);
+    EXPECT_EQ(ListLines().size(), 3u);
+}
+
+TEST_F(CommandTest, ATrialBlockThatCannotBeHadEndsTheCommand)
+{
+    Connect("COM3");
+    RefusedSize = DUMP_PROBE_SIZE;
+    AddListLine(List(), "an earlier line");
+    BoxRecorder boxes;
+    OnDownload(window_);
+    ExpectOneBox(boxes.Boxes(), window_, "För lite fritt minne",
+                 "Datorn har inte tillräckligt med fritt minne för att kunna lagra datan från enheten.",
+                 MB_OK | MB_ICONWARNING);
+    EXPECT_EQ(DumpBuffer, nullptr);
+    EXPECT_TRUE(ListLines().empty());
+}
+
+TEST_F(CommandTest, ADumpBlockThatCannotBeHadGivesTheGeneralError)
+{
+    Connect("COM3");
+    RefusedSize = 395;
+    BoxRecorder boxes;
+    OnDownload(window_);
+    ExpectOneBox(boxes.Boxes(), window_, "Fel", "Ett fel uppstod när datan skulle laddas ner.", MB_OK | MB_ICONERROR);
+    EXPECT_EQ(DumpBuffer, nullptr);
+    EXPECT_TRUE(ListLines().empty());
+}
+
+TEST_F(CommandTest, ASilentLoggerGivesTheNoDataBox)
+{
+    Connect("COM5");
+    BoxRecorder boxes;
+    OnDownload(window_);
+    ExpectOneBox(boxes.Boxes(), window_, "Ingen data på enheten",
+                 "Ingen data kunde hittas på enheten. Kontrollera att det finns mätdata på enhten, fortsätter "
+                 "problemet att uppstå, kontakta supporten.",
+                 MB_OK | MB_ICONWARNING);
+    EXPECT_TRUE(ListLines().empty());
+}
+
+TEST_F(CommandTest, ACommandThatCannotBeSentGivesItsBox)
+{
+    // A handle that cannot be written to: the wake-up byte fails for real.
+    HANDLE readOnly = CreateFileA("read-only.bin", GENERIC_READ, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(readOnly, INVALID_HANDLE_VALUE);
+    PortHandle = readOnly;
+    ConnectionState = STATE_CONNECTED;
+    BoxRecorder boxes;
+    OnDownload(window_);
+    ExpectOneBox(boxes.Boxes(), window_, "Fel vid kommandosändning",
+                 "Ett fel uppstod när kommandon skulle skickas till enheten.", MB_OK | MB_ICONWARNING);
+}
+
+// Plays a logger on the client end of a named pipe: answers the request with the given bytes and
+// hangs up, so the transfer's next read fails for real (a broken pipe).
+class PipeLogger {
+public:
+    explicit PipeLogger(std::string answer) : answer_(std::move(answer))
+    {
+        server_ = CreateNamedPipeA("\\\\.\\pipe\\zelkorva-logger", PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                   65536, 65536, 0, nullptr);
+        client_ = CreateFileA("\\\\.\\pipe\\zelkorva-logger", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+        thread_ = std::thread([this] {
+            unsigned char byte = 0;
+            DWORD got = 0;
+            while (ReadFile(client_, &byte, 1, &got, nullptr) && got == 1 && byte != 0x72) {}
+            DWORD written = 0;
+            WriteFile(client_, answer_.data(), (DWORD)answer_.size(), &written, nullptr);
+            CloseHandle(client_);
+        });
+    }
+    ~PipeLogger() { thread_.join(); }
+    HANDLE Server() const { return server_; }
+
+private:
+    std::string answer_;
+    HANDLE server_;
+    HANDLE client_;
+    std::thread thread_;
+};
+
+TEST_F(CommandTest, AReadErrorReportsTheCountAndListsWhatArrived)
+{
+    // Two datasets announced in a 200-byte dump; 30 bytes arrive: the first whole, the second cut.
+    std::string dump = std::string("\x07\x19\x00\x00\x04", 5) + std::string("\x81\x02\x80\x06", 4) +
+                       std::string("\x09\x0A\x00\x00\xBE", 5) + std::string(190, '\x80');
+    std::string answer = std::string("\x00\x00\xC8", 3) + dump.substr(0, 30);
+    PipeLogger logger(answer);
+    PortHandle = logger.Server();
+    ConnectionState = STATE_CONNECTED;
+    BoxRecorder boxes;
+    OnDownload(window_);
+    ExpectOneBox(boxes.Boxes(), window_, "Läsfel vid nerladdning av data",
+                 "30 bytes laddades ner från enheten, vilket inte är den färväntade mängden.", MB_OK | MB_ICONERROR);
+    std::vector<std::string> expected = {"id: 7\tfrequency: 25\tsamples: 4", "id: 9\tfrequency: 10\tsamples: 16"};
+    EXPECT_EQ(ListLines(), expected);
+    EXPECT_NE(log_.Text().find("Serial port read failed, error: 109\r\n"), std::string::npos) << log_.Text();
+
+    // What arrived can be saved.
+    SelectAll();
+    OnSaveData(window_);
+    EXPECT_EQ(ReadBytes("id_7.txt"), "Dataset 7, sample frequency 25 Hz, 2 samples\r\n0,\t\t258\r\n1,\t\t6\r\n");
+    EXPECT_EQ(ReadBytes("id_9.txt").rfind("Dataset 9, sample frequency 10 Hz, 8 samples\r\n0,\t\t128\r\n", 0), 0u);
+}
+
+TEST_F(CommandTest, SavesEverySelectedDatasetAndKeepsRepeatedIdsApart)
+{
+    Connect("COM14");
+    BoxRecorder boxes;
+    OnDownload(window_);
+    ASSERT_EQ(ListLines().size(), 4u);
+    // A file of an earlier save is replaced; the format selector does not change what is written.
+    WriteBytes("id_9.txt", "an earlier save, longer than the new file will be..........................");
+    SendMessageA(FindChildById(window_, ID_FORMAT_COMBO), CB_SETCURSEL, 2, 0);
+    SelectAll();
+    std::string before = log_.Text();
+    OnSaveData(window_);
+    EXPECT_EQ(boxes.Boxes().size(), 1u) << "only the transfer's own notice";
+    EXPECT_EQ(log_.Text().substr(before.size()), "4 selected items\r\n");
+    const char* names[] = {"id_7.txt", "id_9.txt", "id_7_2.txt", "id_7_3.txt"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadBytes(names[i]), WriterText(DatasetTable[i])) << names[i];
+}
+
+TEST_F(CommandTest, SavingNothingSelectedWritesNoFile)
+{
+    Connect("COM3");
+    BoxRecorder boxes;
+    OnDownload(window_);
+    std::string before = log_.Text();
+    OnSaveData(window_);
+    EXPECT_EQ(log_.Text().substr(before.size()), "0 selected items\r\n");
+    EXPECT_EQ(ReadBytes("id_7.txt"), "<missing>");
+}
+
+TEST_F(CommandTest, DatasetsThatCannotBeSavedAreNamedInOneBox)
+{
+    Connect("COM14");
+    BoxRecorder boxes;
+    OnDownload(window_);
+    // Folders in the way of two of the files make their opening fail for real (a read-only
+    // attribute would not stop the tests, which run as root).
+    ASSERT_TRUE(CreateDirectoryA("id_7.txt", nullptr));
+    ASSERT_TRUE(CreateDirectoryA("id_7_3.txt", nullptr));
+    SelectAll();
+    OnSaveData(window_);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    const ShownBox& warning = boxes.Boxes()[1];
+    EXPECT_EQ(warning.owner, window_);
+    EXPECT_EQ(warning.caption, "Kunde inte spara data");
+    EXPECT_EQ(warning.text, "Följande dataset kunde inte sparas: id 7, id 7.\nKontrollera att filerna inte är "
+                            "skrivskyddade och att det finns plats på disken.");
+    EXPECT_EQ(warning.type, (UINT)(MB_OK | MB_ICONWARNING));
+    EXPECT_EQ(ReadBytes("id_9.txt"), WriterText(DatasetTable[1]));
+    EXPECT_EQ(ReadBytes("id_7_2.txt"), WriterText(DatasetTable[2]));
+    std::string log = log_.Text();
+    EXPECT_NE(log.find("Error: dataset 7 could not be saved to id_7.txt.\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Error: dataset 7 could not be saved to id_7_3.txt.\r\n"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The real zelkorva.exe as a process under Wine, driven from outside as a user would, against the
+// simulated loggers: the main road from connecting to the files on disk, and the failure boxes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "app/win32.h"
+
+#include <string>
+#include <vector>
+
+#include "common/control_ids.h"
+#include "data/dataset_export.h"
+#include "data/dump_decoder.h"
+#include "support.h"
+#include "tools/driver_actions.h"
+
+namespace {
+
+const DWORD BOX_TIMEOUT_MS = 20000;
+
+std::string ProgramPath()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string folder = path;
+    return folder.substr(0, folder.find_last_of('\\') + 1) + "zelkorva.exe";
+}
+
+std::string SimulatorDump(const char* port)
+{
+    const char* folder = getenv("SIMULATOR_DUMPS");
+    if (folder == nullptr) return "<SIMULATOR_DUMPS not set>";
+    std::string path = std::string("Z:") + folder + "/dump-" + port + ".bin";
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return ReadBytes(path);
+}
+
+// The files the writer makes of a dump, each entry as "id_<id>.txt" would hold it.
+std::vector<std::string> WriterFiles(const std::string& dump)
+{
+    std::vector<std::string> files;
+    DatasetEntry table[256];
+    int32_t count = 256;
+    if (DecodeDump((const unsigned char*)dump.data(), (int32_t)dump.size(), table, &count) != 0) return files;
+    for (int32_t i = 0; i < count; ++i) {
+        ExportDatasets(EXPORT_FORMAT_TEXT, "expected.txt", &table[i], 1);
+        files.push_back(ReadBytes("expected.txt"));
+        remove("expected.txt");
+    }
+    return files;
+}
+
+// zelkorva.exe running in the scratch directory, with the settings file beside it.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::string& folder)
+    {
+        WriteBytes(folder + "\\zelkorva.cfg", "baudrate 115200\ndatabits 8\nparity none\nstopbits 1\nflowcontrol none\n");
+        STARTUPINFOA startup;
+        ZeroMemory(&startup, sizeof startup);
+        startup.cb = sizeof startup;
+        std::string program = ProgramPath();
+        std::string commandLine = "\"" + program + "\"";
+        if (CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                           &startup, &process_)) {
+            window_ = WaitForProgramWindow(process_.dwProcessId, 30000);
+        }
+    }
+    ~RunningProgram()
+    {
+        if (process_.hProcess == nullptr) return;
+        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+    }
+    HWND Window() const { return window_; }
+    DWORD CloseAndWait()
+    {
+        PostMessageA(window_, WM_CLOSE, 0, 0);
+        DWORD exitCode = 1234;
+        if (WaitForSingleObject(process_.hProcess, 30000) == WAIT_OBJECT_0) GetExitCodeProcess(process_.hProcess, &exitCode);
+        return exitCode;
+    }
+
+private:
+    PROCESS_INFORMATION process_ = {};
+    HWND window_ = nullptr;
+};
+
+void Connect(HWND window, const char* port)
+{
+    ASSERT_TRUE(SetControlText(ProgramControl(window, ID_PORT_COMBO), port));
+    ASSERT_TRUE(ClickButton(window, ID_CONNECT_BUTTON));
+    ASSERT_TRUE(WaitForControlText(window, ID_CONNECT_BUTTON, "Koppla ner", 10000)) << "not connected to " << port;
+}
+
+void Disconnect(HWND window)
+{
+    ASSERT_TRUE(ClickButton(window, ID_CONNECT_BUTTON));
+    ASSERT_TRUE(WaitForControlText(window, ID_CONNECT_BUTTON, "Anslut", 10000));
+}
+
+// Clicks "Ladda ner" and answers the box that ends the download; returns it.
+ProgramBox Download(HWND window)
+{
+    EXPECT_TRUE(ClickButton(window, ID_DOWNLOAD_BUTTON));
+    ProgramBox box = WaitForBox(window, BOX_TIMEOUT_MS);
+    EXPECT_NE(box.window, nullptr) << "no box after the download";
+    AnswerBox(box, IDOK);
+    return box;
+}
+
+TEST(EndToEnd, TheMainRoadFromConnectToFilesOnDisk)
+{
+    ScratchDirectory scratch;
+    RunningProgram program(scratch.Path());
+    HWND window = program.Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(ClickButton(window, ID_DOWNLOAD_BUTTON)) << "download must be disabled before connecting";
+
+    Connect(window, "COM3");
+    ProgramBox box = Download(window);
+    EXPECT_EQ(box.caption, "Read status");
+    EXPECT_EQ(box.text, "Received 395 bytes from ReadFile.");
+    ASSERT_TRUE(WaitForListLines(window, 3, 10000));
+    std::vector<std::string> expected = {"id: 7\tfrequency: 25\tsamples: 320", "id: 8\tfrequency: 50\tsamples: 0",
+                                         "id: 12\tfrequency: 10\tsamples: 60"};
+    EXPECT_EQ(ListLines(window), expected);
+
+    ASSERT_TRUE(SelectAllLines(window));
+    ASSERT_TRUE(ClickButtonAndWait(window, ID_SAVE_BUTTON, 20000));
+    std::vector<std::string> files = WriterFiles(SimulatorDump("com3"));
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(ReadBytes(scratch.File("id_7.txt")), files[0]);
+    EXPECT_EQ(ReadBytes(scratch.File("id_8.txt")), files[1]);
+    EXPECT_EQ(ReadBytes(scratch.File("id_12.txt")), files[2]);
+    EXPECT_EQ(files[1], "Dataset 8, sample frequency 50 Hz, 0 samples\r\n");
+
+    Disconnect(window);
+    EXPECT_EQ(program.CloseAndWait(), 0u);
+    std::string log = ReadBytes(scratch.File("logfile.txt"));
+    EXPECT_NE(log.find("Read 395 bytes from serial port.\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("3 selected items\r\n"), std::string::npos) << log;
+}
+
+TEST(EndToEnd, TheFailureBoxesAndWhatArrivedBeforeAHangUp)
+{
+    ScratchDirectory scratch;
+    RunningProgram program(scratch.Path());
+    HWND window = program.Window();
+    ASSERT_NE(window, nullptr);
+
+    // After a confirmed clear the download button is still enabled, but the link counts as not
+    // connected; the connect button then still disconnects.
+    Connect(window, "COM3");
+    ASSERT_TRUE(ClickButton(window, ID_CLEAR_BUTTON));
+    ProgramBox confirm = WaitForBox(window, BOX_TIMEOUT_MS);
+    EXPECT_EQ(confirm.caption, "Bekräfta tömning");
+    ASSERT_TRUE(AnswerBox(confirm, IDOK));
+    ProgramBox notConnected = Download(window);
+    EXPECT_EQ(notConnected.caption, "Ej ansluten till enheten");
+    EXPECT_EQ(notConnected.text,
+              "Du är inte ansluten till enheten. Nerladdning av data \nkan bara ske efter att en anslutning upprättats.");
+    Disconnect(window);
+
+    // A logger that stays silent.
+    Connect(window, "COM5");
+    ProgramBox noData = Download(window);
+    EXPECT_EQ(noData.caption, "Ingen data på enheten");
+    EXPECT_TRUE(ListLines(window).empty());
+    Disconnect(window);
+
+    // A logger that hangs up after 1000 bytes: what arrived is listed and can be saved.
+    Connect(window, "COM11");
+    ProgramBox status = Download(window);
+    EXPECT_EQ(status.caption, "Read status");
+    EXPECT_EQ(status.text, "Received 1000 bytes from ReadFile.");
+    ASSERT_TRUE(WaitForListLines(window, 1, 10000));
+    std::vector<std::string> files = WriterFiles(SimulatorDump("com11").substr(0, 1000));
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(ListLines(window), std::vector<std::string>{"id: 7\tfrequency: 138\tsamples: 995"});
+    ASSERT_TRUE(SelectAllLines(window));
+    ASSERT_TRUE(ClickButtonAndWait(window, ID_SAVE_BUTTON, 20000));
+    EXPECT_EQ(ReadBytes(scratch.File("id_7.txt")), files[0]);
+    Disconnect(window);
+    EXPECT_EQ(program.CloseAndWait(), 0u);
+}
+
+}  // namespace
