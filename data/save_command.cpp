@@ -9,21 +9,10 @@
 #include "../common/control_ids.h"
 #include "../common/format_bounded.h"
 #include "../common/log_file.h"
-#include "dataset_export.h"
+#include "dataset_files.h"
 #include "dump_decoder.h"
 
 enum { MAX_SELECTED = 256, FILE_NAME_SIZE = 256 };
-
-// Writes one entry to the named file; false when the file did not open or a write or the close
-// reported an error.
-static bool SaveEntry(const DatasetEntry& entry, const char* fileName)
-{
-    FILE* file = fopen(fileName, "w");
-    if (file == nullptr) return false;
-    WriteDatasetsText(file, &entry, 1);
-    bool written = ferror(file) == 0;
-    return fclose(file) == 0 && written;
-}
 
 // Appends ", id N" (or "id N" first) to the list of datasets that were not saved.
 static void NoteUnsaved(char* unsaved, size_t capacity, int32_t id)
@@ -40,18 +29,15 @@ void OnSaveData(HWND mainWindow)
     if (n == LB_ERR) LogWrite("error retrieveing selected items.\n");
     LogWrite("%d selected items\n", n);
 
-    // How often each id was written in this save, so a repeated id does not overwrite the file
-    // written moments before.
-    int timesWritten[256] = {0};
+    DatasetFileNamer namer;
+    StartDatasetFileNames(&namer);
     static char unsaved[MAX_SELECTED * 8 + 1];
     unsaved[0] = '\0';
     for (int i = 0; i < n; ++i) {
         const DatasetEntry& entry = DatasetTable[selected[i]];
-        int repeat = ++timesWritten[entry.id & 0xFF];
         char fileName[FILE_NAME_SIZE];
-        if (repeat == 1) FormatBounded(fileName, sizeof fileName, "id_%d.txt", (int)entry.id);
-        else FormatBounded(fileName, sizeof fileName, "id_%d_%d.txt", (int)entry.id, repeat);
-        if (!SaveEntry(entry, fileName)) {
+        NextDatasetFileName(&namer, entry.id, nullptr, fileName, sizeof fileName);
+        if (!SaveDatasetFile(fileName, entry)) {
             LogWrite("Error: dataset %d could not be saved to %s.\n", (int)entry.id, fileName);
             NoteUnsaved(unsaved, sizeof unsaved, entry.id);
         }

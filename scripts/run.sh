@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
-# Builds zelkorva.exe and starts it under Wine in a working folder of its own (build/run).
-# With a display ($DISPLAY set) the user drives the program. Without one it runs on a private
-# Xvfb: once its window is up, a screenshot is taken and the window is closed.
+# Builds zelkorva.exe and runs it under Wine against the simulated logger, in a working folder of
+# its own (build/run) with a zelkorva.cfg beside it. The logger answers on COM3 with a dump of
+# four datasets of three-axis records at different frequencies and one counter-only dataset,
+# paced at the real line rate of 115200 baud.
+# With a display ($DISPLAY set) the user drives the program. Without one the main road runs by
+# itself on a private Xvfb (connect, download, select all, save), and the listed lines, the files
+# written and a screenshot of the main window are reported.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh" native >/dev/null
 bash "$root/scripts/build.sh" win32 >/dev/null
 
 source "$root/scripts/wine-env.sh"
-trap wine_env_stop EXIT
+simulator=
+finish() {
+  if [ -n "$simulator" ]; then
+    kill "$simulator" 2>/dev/null || true
+    wait "$simulator" 2>/dev/null || true
+  fi
+  wine_env_stop
+}
+trap finish EXIT
 headless=yes
 if [ -n "${DISPLAY:-}" ]; then
   headless=no
@@ -20,26 +33,49 @@ fi
 bin="$root/build/win32/bin"
 work="$root/build/run"
 mkdir -p "$work"
+rm -f "$work"/id_*.txt "$work/main-window.png"
+printf 'baudrate 115200\ndatabits 8\nparity none\nstopbits 1\nflowcontrol none\n' >"$work/zelkorva.cfg"
+
+"$root/build/native/bin/logger_sim" --link "$WINEPREFIX/dosdevices/com3" \
+  --datasets "1:100:400:xyz,2:50:300:xyz,3:25:200:xyz,4:10:120:xyz,9:1:60:counter" >/dev/null &
+simulator=$!
+for _ in $(seq 1 100); do [ -L "$WINEPREFIX/dosdevices/com3" ] && break; sleep 0.05; done
 cd "$work"
+echo "The simulated logger answers on COM3: pick COM3 in the port selector, then press Anslut,"
+echo "Ladda ner, select the datasets and press Spara data. Working folder: $work"
 
 if [ $headless = no ]; then
-  echo "Starting zelkorva.exe on $DISPLAY (working folder $work)"
   wine "$bin/zelkorva.exe"
   exit 0
 fi
 
-echo "No display: running zelkorva.exe on a private Xvfb ($DISPLAY)"
-wine "$bin/zelkorva.exe" &
+driver() { wine "$bin/zelkorva-driver.exe" "$@" | tr -d '\r'; }
+echo "No display: running the main road by itself on a private Xvfb ($DISPLAY)"
+wine "$bin/zelkorva.exe" >/dev/null &
 program=$!
-wine "$bin/zelkorva-driver.exe" wait-window 30000
-sleep 1  # let the first paint finish
-read -r w h x y < <(wine "$bin/zelkorva-driver.exe" rect | tr -d '\r')
+driver wait-window 30000
+driver set-port COM3
+driver click connect
+driver wait-text connect "Koppla ner" 10000
+driver click download
+echo "The download's closing box:"
+driver box 60000 | sed 's/^/  /'
+driver wait-lines 5 10000
+echo "Listed datasets:"
+driver lines | sed 's/^/  /'
+driver select-all
+driver click-wait save 30000
+sleep 0.5  # let the list repaint its selection
+read -r w h x y < <(driver rect)
 import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/main-window.png"
-wine "$bin/zelkorva-driver.exe" close
+driver click connect
+driver close
 status=0
 wait "$program" || status=$?
+echo "Files written:"
+for file in "$work"/id_*.txt; do
+  echo "  $file ($(wc -c <"$file") bytes; first lines: $(head -n 2 "$file" | tr -d '\r' | tr '\n\t' '| ' ))"
+done
+echo "Screenshot of the main window with the datasets listed: $work/main-window.png"
 echo "zelkorva.exe ended with exit code $status"
-echo "Log ($work/logfile.txt):"
-tr -d '\r' <"$work/logfile.txt" | sed 's/^/  /'
-echo "Screenshot of the main window: $work/main-window.png"
 exit $status

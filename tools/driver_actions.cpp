@@ -129,10 +129,14 @@ std::vector<std::string> ListLines(HWND mainWindow)
     HWND list = ProgramControl(mainWindow, ID_DATASET_LIST);
     DWORD_PTR count = 0;
     if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &count)) return lines;
+    // Read as wide text and turned back into the program's code page: Wine hands an ANSI caller
+    // in another process the wide text of LB_GETTEXT.
     for (int i = 0; i < (int)count; ++i) {
-        char line[256] = "";
+        wchar_t wide[256] = L"";
         DWORD_PTR length = 0;
-        SendMessageTimeoutA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)line, SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &length);
+        SendMessageTimeoutW(list, LB_GETTEXT, (WPARAM)i, (LPARAM)wide, SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &length);
+        char line[512] = "";
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, line, sizeof line, nullptr, nullptr);
         lines.push_back(line);
     }
     return lines;

@@ -172,12 +172,12 @@ TEST(EndToEnd, TheFailureBoxesAndWhatArrivedBeforeAHangUp)
     Disconnect(window);
 
     // A logger that hangs up after 1000 bytes: what arrived is listed and can be saved.
-    Connect(window, "COM11");
+    Connect(window, "COM15");
     ProgramBox status = Download(window);
     EXPECT_EQ(status.caption, "Read status");
     EXPECT_EQ(status.text, "Received 1000 bytes from ReadFile.");
     ASSERT_TRUE(WaitForListLines(window, 1, 10000));
-    std::vector<std::string> files = WriterFiles(SimulatorDump("com11").substr(0, 1000));
+    std::vector<std::string> files = WriterFiles(SimulatorDump("com15").substr(0, 1000));
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(ListLines(window), std::vector<std::string>{"id: 7\tfrequency: 138\tsamples: 995"});
     ASSERT_TRUE(SelectAllLines(window));
