@@ -87,11 +87,11 @@ struct ValueTexts {
     }
 };
 
-// Appends a tab and the value held in the low nibble of at[0] and all of at[1].
-char* PutValue(char* out, const unsigned char* at)
+// Appends a tab and the value's text.
+char* PutValue(char* out, int32_t value)
 {
     static const ValueTexts values;
-    const char* text = values.text[((at[0] & 0x0F) << 8) | at[1]];
+    const char* text = values.text[value & 0xFFF];
     *out++ = '\t';
     memcpy(out, text + 1, 5);
     return out + text[0];
@@ -104,32 +104,21 @@ void WriteDataset(TextBuffer& text, const DatasetEntry& entry)
                   entry.frequency, entry.length / 2);
     text.used += strlen(header);
 
-    const unsigned char* payload = entry.data;
-    int32_t length = payload != nullptr && entry.length > 0 ? entry.length : 0;
     int32_t position = 0;
     int32_t index = 0;
-    // Each record needs its two counter bytes; a single byte left over is not a record.
-    while (length - position >= 2) {
+    SampleRecord record;
+    while (NextSampleRecord(entry, &position, &record)) {
         char* out = text.Reserve(LONGEST_SAMPLE_LINE);
         char* start = out;
-        uint32_t counter = ((uint32_t)(payload[position] & 0x3F) << 8) | payload[position + 1];
         out = PutSigned(out, index++);
         *out++ = ',';
         *out++ = '\t';
         *out++ = '\t';
-        out = PutUnsigned(out, counter);
-        position += 2;
-        if (position < length && (payload[position] & 0x80) == 0) {
-            if (length - position >= 6) {
-                out = PutValue(out, payload + position);
-                out = PutValue(out, payload + position + 2);
-                out = PutValue(out, payload + position + 4);
-                position += 6;
-            } else {
-                // The values would run past the payload's end: the counter stands alone and
-                // the cut-off values are not written.
-                position = length;
-            }
+        out = PutUnsigned(out, record.counter);
+        if (record.hasValues) {
+            out = PutValue(out, record.values[0]);
+            out = PutValue(out, record.values[1]);
+            out = PutValue(out, record.values[2]);
         }
         *out++ = '\n';
         text.used += (size_t)(out - start);
@@ -137,6 +126,38 @@ void WriteDataset(TextBuffer& text, const DatasetEntry& entry)
 }
 
 }  // namespace
+
+// A 12-bit two's-complement value from the low nibble of the first byte and the second byte.
+static int32_t SampleValue(const unsigned char* at)
+{
+    int32_t pattern = ((at[0] & 0x0F) << 8) | at[1];
+    return (pattern & 0x800) ? pattern - 4096 : pattern;
+}
+
+bool NextSampleRecord(const DatasetEntry& entry, int32_t* position, SampleRecord* record)
+{
+    const unsigned char* payload = entry.data;
+    int32_t length = payload != nullptr && entry.length > 0 ? entry.length : 0;
+    int32_t at = *position;
+    // Each record needs its two counter bytes; a single byte left over is not a record.
+    if (at < 0 || length - at < 2) return false;
+    record->counter = ((uint32_t)(payload[at] & 0x3F) << 8) | payload[at + 1];
+    record->hasValues = false;
+    at += 2;
+    if (at < length && (payload[at] & 0x80) == 0) {
+        if (length - at >= 6) {
+            record->hasValues = true;
+            for (int v = 0; v < 3; ++v) record->values[v] = SampleValue(payload + at + 2 * v);
+            at += 6;
+        } else {
+            // The values would run past the payload's end: the counter stands alone and the
+            // cut-off values are not read as a record.
+            at = length;
+        }
+    }
+    *position = at;
+    return true;
+}
 
 int32_t WriteDatasetsText(FILE* stream, const DatasetEntry* entries, int32_t count)
 {

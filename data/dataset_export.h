@@ -12,6 +12,19 @@
 
 #include "dump_decoder.h"
 
+// One sample record of a payload.
+struct SampleRecord {
+    uint32_t counter;   // 0..16383
+    bool hasValues;
+    int32_t values[3];  // -2048..2047 each, when hasValues
+};
+
+// Reads the sample record at *position (a byte offset into entry's payload, 0 for the first) and
+// moves *position past it. False at the payload's end: a single byte left over is no record. A
+// counter whose three values would run past the end stands alone, and the cut values are skipped.
+// Nothing outside the payload is read.
+bool NextSampleRecord(const DatasetEntry& entry, int32_t* position, SampleRecord* record);
+
 // The format indices, in the order of the format selector's entries.
 enum {
     EXPORT_FORMAT_TEXT = 0,

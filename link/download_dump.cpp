@@ -8,74 +8,23 @@
 #include "../common/log_file.h"
 #include "../common/result_codes.h"
 #include "dump_exchange.h"
-#include "serial_port.h"
+#include "win32_dump_port.h"
 
-// The thread pumps no messages during a transfer. Looking at the queue this often (without
-// removing anything) keeps Windows from declaring the program hung during a long download.
-static const DWORD QUEUE_LOOK_INTERVAL_MS = 100;
-
-struct TransferWindow {
-    HWND bar;
-    DWORD lastQueueLook;
-};
-
-static void LookAtQueue(TransferWindow* window)
+// The thread pumps no messages during a transfer. Looking at the queue every 100 ms or so
+// (without removing anything) keeps Windows from declaring the program hung during a long
+// download, while no input reaches any window.
+static void LookAtQueue(void*)
 {
-    DWORD now = GetTickCount();
-    if (now - window->lastQueueLook < QUEUE_LOOK_INTERVAL_MS) return;
-    window->lastQueueLook = now;
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
 }
 
-static bool PortWriteByte(void*, unsigned char byte, uint32_t* written, uint32_t* error)
-{
-    DWORD count = 0;
-    if (!WriteFile(PortHandle, &byte, 1, &count, nullptr)) {
-        *error = GetLastError();
-        return false;
-    }
-    *written = count;
-    return true;
-}
-
-static bool PortRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error)
-{
-    DWORD count = 0;
-    if (!ReadFile(PortHandle, into, wanted, &count, nullptr)) {
-        *error = GetLastError();
-        return false;
-    }
-    *delivered = count;
-    LookAtQueue((TransferWindow*)context);
-    return true;
-}
-
-static void PortPurgeInput(void*)
-{
-    PurgeComm(PortHandle, PURGE_RXCLEAR);
-}
-
-static void PortWait(void* context, uint32_t milliseconds)
-{
-    TransferWindow* window = (TransferWindow*)context;
-    DWORD start = GetTickCount();
-    for (;;) {
-        DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= milliseconds) return;
-        DWORD left = milliseconds - elapsed;
-        Sleep(left < QUEUE_LOOK_INTERVAL_MS ? left : QUEUE_LOOK_INTERVAL_MS);
-        LookAtQueue(window);
-    }
-}
-
 // The exchange reports a few hundred times per transfer; each report moves the bar, which
 // repaints itself at once.
-static void ShowProgress(void* context, uint32_t done, uint32_t total)
+static void ShowProgress(void* bar, uint32_t done, uint32_t total)
 {
-    HWND bar = ((TransferWindow*)context)->bar;
-    if (done == 0) SendMessageA(bar, PBM_SETRANGE32, 0, (LPARAM)total);
-    SendMessageA(bar, PBM_SETPOS, (WPARAM)done, 0);
+    if (done == 0) SendMessageA((HWND)bar, PBM_SETRANGE32, 0, (LPARAM)total);
+    SendMessageA((HWND)bar, PBM_SETPOS, (WPARAM)done, 0);
 }
 
 INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM, LPARAM lParam)
@@ -103,11 +52,12 @@ int32_t DownloadDump(HWND parent, unsigned char** buffer, int32_t* count)
     }
     // Nothing is pumped until the transfer ends, so the dialog must paint now to be seen.
     UpdateWindow(dialog);
-    TransferWindow window = {FindChildById(dialog, ID_PROGRESS_BAR), GetTickCount()};
-    SendMessageA(window.bar, PBM_SETRANGE32, 0, 0);
-    SendMessageA(window.bar, PBM_SETSTEP, 1, 0);
+    HWND bar = FindChildById(dialog, ID_PROGRESS_BAR);
+    SendMessageA(bar, PBM_SETRANGE32, 0, 0);
+    SendMessageA(bar, PBM_SETSTEP, 1, 0);
 
-    DumpPort port = {&window, PortWriteByte, PortRead, PortPurgeInput, PortWait, ShowProgress};
+    Win32PortState portState = {bar, LookAtQueue, ShowProgress, 0};
+    DumpPort port = Win32DumpPort(&portState);
     int32_t received = 0;
     int32_t result = RunDumpExchange(&port, buffer, &received);
     if (result != 0) {

@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,10 +14,23 @@
 
 int32_t OpenPosixPort(PosixPort* port, const char* path, uint32_t* error)
 {
-    port->fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a serial line can wait for its carrier signal for ever.
+    port->fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (port->fd < 0) {
         *error = (uint32_t)errno;
         return ERR_OPEN_FAILED;
+    }
+    // Exclusive, as on Windows: a port another program holds is busy (EWOULDBLOCK).
+    if (flock(port->fd, LOCK_EX | LOCK_NB) != 0) {
+        *error = (uint32_t)errno;
+        ClosePosixPort(port);
+        return ERR_OPEN_FAILED;
+    }
+    int flags = fcntl(port->fd, F_GETFL);
+    if (flags < 0 || fcntl(port->fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        *error = (uint32_t)errno;
+        ClosePosixPort(port);
+        return ERR_GET_COMM;
     }
     termios line;
     if (tcgetattr(port->fd, &line) != 0) {
@@ -104,12 +118,14 @@ static void Wait(void*, uint32_t milliseconds)
     usleep((useconds_t)milliseconds * 1000);
 }
 
-static void NoProgress(void*, uint32_t, uint32_t)
+static void Progress(void* context, uint32_t done, uint32_t total)
 {
+    PosixPort* port = (PosixPort*)context;
+    if (port->progress != nullptr) port->progress(port->owner, done, total);
 }
 
-DumpPort PosixDumpPort(PosixPort* port, void (*progress)(void* context, uint32_t done, uint32_t total))
+DumpPort PosixDumpPort(PosixPort* port)
 {
-    DumpPort dumpPort = {port, WriteByte, Read, PurgeInput, Wait, progress != nullptr ? progress : NoProgress};
+    DumpPort dumpPort = {port, WriteByte, Read, PurgeInput, Wait, Progress};
     return dumpPort;
 }

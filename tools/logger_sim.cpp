@@ -8,7 +8,7 @@
 //   --link PATH      also make PATH a symlink to the pty's slave (e.g. $WINEPREFIX/dosdevices/com3)
 //   --datasets LIST  build the dump from id:frequency:samples:kind,... where kind is xyz (a counter
 //                    and three values per sample) or counter (the counter alone)
-//   --write-dump FILE  also write the dump served to FILE
+//   --write-dump FILE  also write the dump served to FILE (with --exchanges 0: only that)
 //   --pattern N      a dump of N bytes where byte i is (131 i + 7) mod 256: every byte value, the
 //                    flow-control characters and NUL included, in a sequence tests can recompute
 //   --fault MODE     silent | zero-length | short-header | stop-after:K | pause-after:K:MS |
@@ -199,6 +199,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // With --exchanges 0 the simulator only writes the dump.
+    if (exchanges == 0) return 0;
     if (dump.size() > 0xFFFFFF) {
         fprintf(stderr, "logger_sim: a dump holds at most 16777215 bytes\n");
         return 2;

@@ -75,10 +75,10 @@ struct Outcome {
 Outcome RunAgainst(const Simulator& simulator)
 {
     Outcome outcome = {999, -1, nullptr, ""};
-    PosixPort port = {-1, 1000, 500};
+    PosixPort port = {-1, 1000, 500, nullptr, nullptr};
     uint32_t error = 0;
     if (OpenPosixPort(&port, simulator.Slave().c_str(), &error) != 0) return outcome;
-    DumpPort dumpPort = PosixDumpPort(&port, nullptr);
+    DumpPort dumpPort = PosixDumpPort(&port);
     dumpPort.wait = NoWait;  // the logger here needs no time to wake up
     CapturedLog log;
     outcome.result = RunDumpExchange(&dumpPort, &outcome.block, &outcome.received);
