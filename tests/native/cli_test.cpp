@@ -1,0 +1,285 @@
+// zelkorva-cli run as a process against the simulated logger on a pseudo-terminal: the files it
+// saves, its fault handling and exit codes, its port errors, its usage errors and its plot.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "data/dataset_files.h"
+#include "data/dump_decoder.h"
+#include "portable/test_files.h"
+
+#if !defined(ZELKORVA_CLI_PATH) || !defined(LOGGER_SIM_PATH)
+#error "ZELKORVA_CLI_PATH and LOGGER_SIM_PATH must name the programs"
+#endif
+
+namespace {
+
+struct ProgramRun {
+    int exitCode;
+    std::string out, err;
+};
+
+// Runs a program with the arguments; standard output and error go through files.
+ProgramRun RunProgram(const char* program, std::vector<std::string> args)
+{
+    std::string outPath = ScratchFileName("out"), errPath = ScratchFileName("err");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv = {(char*)program};
+        for (std::string& a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        execv(program, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ProgramRun run = {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(outPath), ReadBytes(errPath)};
+    remove(outPath.c_str());
+    remove(errPath.c_str());
+    return run;
+}
+
+ProgramRun Cli(std::vector<std::string> args)
+{
+    return RunProgram(ZELKORVA_CLI_PATH, std::move(args));
+}
+
+// The simulator as a child process; its first output line is the pty's slave path.
+class Simulator {
+public:
+    explicit Simulator(std::vector<std::string> args)
+    {
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            std::vector<char*> argv = {(char*)LOGGER_SIM_PATH};
+            for (std::string& a : args) argv.push_back(&a[0]);
+            argv.push_back(nullptr);
+            execv(LOGGER_SIM_PATH, argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        FILE* stream = fdopen(out[0], "r");
+        char line[256] = "";
+        if (stream != nullptr && fgets(line, sizeof line, stream) != nullptr) slave_ = line;
+        if (!slave_.empty() && slave_.back() == '\n') slave_.pop_back();
+        if (stream != nullptr) fclose(stream);
+    }
+    ~Simulator()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Slave() const { return slave_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string slave_;
+};
+
+// A fresh folder for one test, removed afterwards.
+class Folder {
+public:
+    Folder() : path_(ScratchFileName("cli") + ".d") { mkdir(path_.c_str(), 0777); }
+    ~Folder() { system(("rm -rf '" + path_ + "'").c_str()); }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// What the writer makes of every dataset of a dump, under the names a save gives them.
+std::vector<std::pair<std::string, std::string>> ExpectedFiles(const std::string& dump, const Folder& folder)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    DatasetEntry table[256];
+    int32_t count = 256;
+    DecodeDump((const unsigned char*)dump.data(), (int32_t)dump.size(), table, &count);
+    DatasetFileNamer namer;
+    StartDatasetFileNames(&namer);
+    for (int32_t i = 0; i < count; ++i) {
+        char name[64];
+        NextDatasetFileName(&namer, table[i].id, nullptr, name, sizeof name);
+        std::string path = folder / "expected.txt";
+        SaveDatasetFile(path.c_str(), table[i]);
+        files.push_back({name, ReadBytes(path)});
+    }
+    remove((folder / "expected.txt").c_str());
+    return files;
+}
+
+const char DATASETS[] = "7:25:40:xyz,9:10:30:counter,7:50:20:xyz";
+
+TEST(Cli, DownloadsListsSavesAndKeepsTheDumpAndExportGivesTheSameFiles)
+{
+    Folder folder;
+    Simulator simulator({"--unpaced", "--datasets", DATASETS, "--write-dump", folder / "served.bin"});
+    ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out", "--all", "--dump", folder / "kept.bin"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "id: 7\tfrequency: 25\tsamples: 320\nid: 9\tfrequency: 10\tsamples: 60\n"
+                       "id: 7\tfrequency: 50\tsamples: 160\n");
+    std::string served = ReadBytes(folder / "served.bin");
+    EXPECT_EQ(ReadBytes(folder / "kept.bin"), served);
+    auto expected = ExpectedFiles(served, folder);
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_EQ(expected[2].first, "id_7_2.txt");
+    for (const auto& file : expected) EXPECT_EQ(ReadBytes(folder / ("out/" + file.first)), file.second) << file.first;
+
+    ProgramRun exported = Cli({"export", folder / "kept.bin", "-o", folder / "again"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    for (const auto& file : expected) EXPECT_EQ(ReadBytes(folder / ("again/" + file.first)), file.second) << file.first;
+    ProgramRun listed = Cli({"list", folder / "kept.bin"});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.out, run.out);
+}
+
+TEST(Cli, SavesOnlyTheChosenIds)
+{
+    Folder folder;
+    Simulator simulator({"--unpaced", "--datasets", DATASETS});
+    ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out", "--ids", "9"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(ReadBytes(folder / "out/id_9.txt"), "<missing>");
+    EXPECT_EQ(ReadBytes(folder / "out/id_7.txt"), "<missing>");
+}
+
+struct FaultCase {
+    const char* fault;
+    int exitCode;
+    const char* errorText;
+    size_t kept;  // bytes in the --dump file; 0 when none is written
+};
+
+TEST(Cli, ReportsTheLoggersFaultsWithTheirExitCodesAndKeepsWhatArrived)
+{
+    const FaultCase cases[] = {
+        {"silent", 4, "no data on the logger", 0},
+        {"zero-length", 4, "no data on the logger", 0},
+        {"short-header", 4, "no data on the logger", 0},
+        {"stop-after:1000", 5, "the logger fell silent: 1000 of 3000 bytes arrived", 1000},
+        {"hangup-after:1000", 5, "reading from the port failed after 1000 bytes", 1000},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Folder folder;
+        Simulator simulator({"--unpaced", "--pattern", "3000", "--fault", c.fault});
+        ProgramRun run = Cli({"download", simulator.Slave(), "--all", "-o", folder / "out", "--dump", folder / "kept.bin"});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.errorText), std::string::npos) << run.err;
+        if (c.kept == 0) {
+            EXPECT_EQ(ReadBytes(folder / "kept.bin"), "<missing>");
+            continue;
+        }
+        std::string kept = ReadBytes(folder / "kept.bin");
+        EXPECT_EQ(kept.size(), c.kept);
+        EXPECT_EQ(run.out, "id: 7\tfrequency: 138\tsamples: 995\n");
+        EXPECT_EQ(ReadBytes(folder / "out/id_7.txt"), ExpectedFiles(kept, folder)[0].second);
+    }
+}
+
+TEST(Cli, PortsThatCannotBeUsedGiveAClearErrorAtOnce)
+{
+    Simulator simulator({"--unpaced"});
+    int held = open(simulator.Slave().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    struct PortCase {
+        std::string port;
+        const char* errorText;
+    } cases[] = {{"/dev/no-such-tty", "no such serial port"},
+                 {"/dev/null", "not a serial port"},
+                 {simulator.Slave(), "the port is busy: another program holds it"}};
+    for (const PortCase& c : cases) {
+        ProgramRun run = Cli({"download", c.port});
+        EXPECT_EQ(run.exitCode, 3) << c.port;
+        EXPECT_EQ(run.err, "zelkorva-cli: " + c.port + ": " + c.errorText + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    close(held);
+}
+
+TEST(Cli, UsageErrorsAndHelp)
+{
+    const std::vector<std::vector<std::string>> usageErrors = {
+        {}, {"frobnicate"}, {"download"}, {"download", "a", "b"}, {"download", "/dev/x", "--ids", "300"},
+        {"download", "/dev/x", "--ids", "7,x"}, {"download", "/dev/x", "--ids", "7", "--all"},
+        {"download", "/dev/x", "--speed"}, {"list"}, {"list", "d.bin", "--all"}, {"export"},
+        {"plot", "d.bin"}, {"plot", "d.bin", "--id", "999"},
+    };
+    for (const auto& args : usageErrors) {
+        ProgramRun run = Cli(args);
+        std::string shown;
+        for (const std::string& a : args) shown += a + " ";
+        EXPECT_EQ(run.exitCode, 2) << shown;
+        EXPECT_EQ(run.err.rfind("zelkorva-cli: ", 0), 0u) << shown << run.err;
+        EXPECT_NE(run.err.find("usage: zelkorva-cli"), std::string::npos) << shown;
+    }
+    for (const char* command : {"--help", "download", "list", "export", "plot"}) {
+        ProgramRun run = Cli(std::string(command) == "--help" ? std::vector<std::string>{"--help"}
+                                                       : std::vector<std::string>{command, "--help"});
+        EXPECT_EQ(run.exitCode, 0) << command;
+        EXPECT_EQ(run.out.rfind("usage: zelkorva-cli", 0), 0u) << command;
+    }
+}
+
+TEST(Cli, FileErrors)
+{
+    Folder folder;
+    EXPECT_EQ(Cli({"list", folder / "missing.bin"}).exitCode, 6);
+    EXPECT_EQ(Cli({"export", folder / "missing.bin"}).exitCode, 6);
+    // The output folder's name is taken by a file: the datasets are listed, not saved.
+    WriteBytes(folder / "dump.bin", std::string("\x07\x19\x00\x00\x02\x80\x05", 7));
+    WriteBytes(folder / "taken", "a file");
+    ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "taken"});
+    EXPECT_EQ(run.exitCode, 6);
+    EXPECT_NE(run.err.find("cannot make the folder"), std::string::npos) << run.err;
+}
+
+TEST(Cli, PlotsADatasetAsSvgThatRenders)
+{
+    Folder folder;
+    // Three-value records with a run of counters alone in the middle, which must leave a gap.
+    std::string payload;
+    for (int i = 0; i < 60; ++i) {
+        payload += (char)(0x80 | (i >> 8));
+        payload += (char)i;
+        if (i >= 20 && i < 30) continue;
+        for (int v = 0; v < 3; ++v) {
+            int value = (i * (v + 1) * 37) % 4096 - 2048;
+            payload += (char)((value >> 8) & 0x0F);
+            payload += (char)(value & 0xFF);
+        }
+    }
+    std::string dump = std::string("\x05\x28", 2) + (char)0 + (char)(payload.size() >> 8) + (char)payload.size() + payload;
+    WriteBytes(folder / "dump.bin", dump);
+    ProgramRun run = Cli({"plot", folder / "dump.bin", "--id", "5", "-o", folder / "plot.svg"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string svg = ReadBytes(folder / "plot.svg");
+    EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+    EXPECT_NE(svg.find("Dataset 5, sample frequency 40 Hz, 60 records"), std::string::npos);
+    size_t lines = 0;
+    for (size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) ++lines;
+    EXPECT_EQ(lines, 6u) << "two runs of values, three values each";
+    EXPECT_EQ(Cli({"plot", folder / "dump.bin", "--id", "6"}).exitCode, 4);
+
+    ProgramRun rendered = RunProgram("/usr/bin/rsvg-convert", {folder / "plot.svg", "-o", folder / "plot.png"});
+    EXPECT_EQ(rendered.exitCode, 0) << rendered.err;
+    EXPECT_GT(ReadBytes(folder / "plot.png").size(), 1000u);
+}
+
+}  // namespace
