@@ -6,7 +6,9 @@
 #    the progress dialog taken during the paced transfer (build/bench/progress.png);
 #  - the main road through the real zelkorva.exe, driven from outside: a 1 MiB dump of 128
 #    datasets paced at 115200 baud, from the click on "Ladda ner" to the datasets listed, and
-#    saving them all against fwrite of as many bytes.
+#    saving them all against fwrite of as many bytes;
+#  - zelkorva-cli natively: a 1 MiB dump paced at 115200 baud (elapsed against 3 s + N / 11,520 s)
+#    and the export of a 16 MiB dump of 256 datasets (against writing as many bytes at once).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -52,3 +54,36 @@ echo "screenshot during the paced transfer: $out/progress.png"
 echo "== the main road through zelkorva.exe under Wine, paced at 115200 baud, 1 MiB"
 rm -rf "$out/gui" && mkdir -p "$out/gui"
 wine "$root/build/win32/bin/bench_gui.exe" COM5 "$(winepath -w "$out/gui" 2>/dev/null)" | tr -d '\r'
+
+echo "== zelkorva-cli, native, paced at 115200 baud, 1 MiB"
+cli="$root/build/native/bin/zelkorva-cli"
+rm -rf "$out/cli" && mkdir -p "$out/cli"
+"$sim" --datasets "$datasets" >"$out/cli/slave.txt" &
+sims+=($!)
+sleep 0.3
+start=$(date +%s.%N)
+"$cli" download "$(head -n 1 "$out/cli/slave.txt")" --dump "$out/cli/paced.bin" >/dev/null 2>&1
+end=$(date +%s.%N)
+bytes=$(stat -c %s "$out/cli/paced.bin")
+awk -v s="$start" -v e="$end" -v n="$bytes" 'BEGIN {
+  limit = 3 + n / 11520; printf "%d bytes in %.2f s; line limit %.2f s; ratio %.4f\n", n, e - s, limit, (e - s) / limit }'
+
+echo "== zelkorva-cli export, native, 16 MiB dump of 256 datasets"
+big=""
+for i in $(seq 0 255); do big="$big${big:+,}$i:50:8191:xyz"; done
+"$sim" --exchanges 0 --datasets "$big" --write-dump "$out/cli/big.bin"
+best_export=999; best_write=999
+for round in 1 2 3; do
+  rm -rf "$out/cli/export"
+  start=$(date +%s.%N); "$cli" export "$out/cli/big.bin" -o "$out/cli/export" 2>/dev/null; end=$(date +%s.%N)
+  best_export=$(awk -v a="$best_export" -v t="$(awk -v s="$start" -v e="$end" 'BEGIN{print e-s}')" 'BEGIN{print (t<a)?t:a}')
+done
+text=$(cat "$out/cli/export"/id_*.txt | wc -c)
+for round in 1 2 3; do
+  start=$(date +%s.%N); head -c "$text" /dev/zero >"$out/cli/reference.bin"; end=$(date +%s.%N)
+  best_write=$(awk -v a="$best_write" -v t="$(awk -v s="$start" -v e="$end" 'BEGIN{print e-s}')" 'BEGIN{print (t<a)?t:a}')
+done
+awk -v x="$best_export" -v w="$best_write" -v n="$text" 'BEGIN {
+  printf "export: %d bytes of text in 256 files in %.3f s; writing as many bytes to one file %.3f s; ratio %.1f\n",
+         n, x, w, x / w }'
+rm -f "$out/cli/reference.bin" "$out/cli/big.bin"

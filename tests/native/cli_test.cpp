@@ -13,6 +13,7 @@
 #include "data/dataset_files.h"
 #include "data/dump_decoder.h"
 #include "portable/test_files.h"
+#include "simulator.h"
 
 #if !defined(ZELKORVA_CLI_PATH) || !defined(LOGGER_SIM_PATH)
 #error "ZELKORVA_CLI_PATH and LOGGER_SIM_PATH must name the programs"
@@ -53,44 +54,6 @@ ProgramRun Cli(std::vector<std::string> args)
 {
     return RunProgram(ZELKORVA_CLI_PATH, std::move(args));
 }
-
-// The simulator as a child process; its first output line is the pty's slave path.
-class Simulator {
-public:
-    explicit Simulator(std::vector<std::string> args)
-    {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            std::vector<char*> argv = {(char*)LOGGER_SIM_PATH};
-            for (std::string& a : args) argv.push_back(&a[0]);
-            argv.push_back(nullptr);
-            execv(LOGGER_SIM_PATH, argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        FILE* stream = fdopen(out[0], "r");
-        char line[256] = "";
-        if (stream != nullptr && fgets(line, sizeof line, stream) != nullptr) slave_ = line;
-        if (!slave_.empty() && slave_.back() == '\n') slave_.pop_back();
-        if (stream != nullptr) fclose(stream);
-    }
-    ~Simulator()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Slave() const { return slave_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string slave_;
-};
 
 // A fresh folder for one test, removed afterwards.
 class Folder {

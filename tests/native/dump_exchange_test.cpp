@@ -16,50 +16,9 @@
 #include "data/dump_decoder.h"
 #include "link/posix_port.h"
 #include "portable/test_files.h"
-
-#ifndef LOGGER_SIM_PATH
-#error "LOGGER_SIM_PATH must name the simulator"
-#endif
+#include "simulator.h"
 
 namespace {
-
-// The simulator as a child process; its first output line is the pty's slave path.
-class Simulator {
-public:
-    explicit Simulator(std::vector<std::string> args)
-    {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            std::vector<char*> argv = {(char*)LOGGER_SIM_PATH};
-            for (std::string& a : args) argv.push_back(&a[0]);
-            argv.push_back(nullptr);
-            execv(LOGGER_SIM_PATH, argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        FILE* stream = fdopen(out[0], "r");
-        char line[256] = "";
-        if (stream != nullptr && fgets(line, sizeof line, stream) != nullptr) slave_ = line;
-        if (!slave_.empty() && slave_.back() == '\n') slave_.pop_back();
-        if (stream != nullptr) fclose(stream);
-    }
-    ~Simulator()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Slave() const { return slave_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string slave_;
-};
 
 void NoWait(void*, uint32_t)
 {

@@ -98,17 +98,6 @@ protected:
     HWND window_ = nullptr;
 };
 
-std::string SimulatorDump(const char* port)
-{
-    const char* folder = getenv("SIMULATOR_DUMPS");
-    if (folder == nullptr) return "<SIMULATOR_DUMPS not set>";
-    // The folder is a Unix path; Wine shows the Unix root as drive Z:.
-    std::string path = std::string("Z:") + folder + "/dump-" + port + ".bin";
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return ReadBytes(path);
-}
-
 // What the writer makes of one entry, as the bytes on disk.
 std::string WriterText(const DatasetEntry& entry)
 {

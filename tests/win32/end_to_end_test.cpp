@@ -18,24 +18,6 @@ namespace {
 
 const DWORD BOX_TIMEOUT_MS = 20000;
 
-std::string ProgramPath()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string folder = path;
-    return folder.substr(0, folder.find_last_of('\\') + 1) + "zelkorva.exe";
-}
-
-std::string SimulatorDump(const char* port)
-{
-    const char* folder = getenv("SIMULATOR_DUMPS");
-    if (folder == nullptr) return "<SIMULATOR_DUMPS not set>";
-    std::string path = std::string("Z:") + folder + "/dump-" + port + ".bin";
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return ReadBytes(path);
-}
-
 // The files the writer makes of a dump, each entry as "id_<id>.txt" would hold it.
 std::vector<std::string> WriterFiles(const std::string& dump)
 {

@@ -9,14 +9,6 @@
 
 namespace {
 
-std::string ProgramPath()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string folder = path;
-    return folder.substr(0, folder.find_last_of('\\') + 1) + "zelkorva.exe";
-}
-
 struct WindowSearch {
     DWORD processId;
     HWND found;

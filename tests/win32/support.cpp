@@ -2,6 +2,7 @@
 #include "support.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "app/main_controls.h"
 #include "app/main_window.h"
@@ -135,4 +136,23 @@ void DestroyMainWindowForTest(HWND window)
     MSG message;
     for (int i = 0; i < 10000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageA(&message);
     UnregisterClassA(MAIN_WINDOW_CLASS, GetModuleHandleA(nullptr));
+}
+
+std::string SimulatorDump(const char* port)
+{
+    const char* folder = getenv("SIMULATOR_DUMPS");
+    if (folder == nullptr) return "<SIMULATOR_DUMPS not set>";
+    // The folder is a Unix path; Wine shows the Unix root as drive Z:.
+    std::string path = std::string("Z:") + folder + "/dump-" + port + ".bin";
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return ReadBytes(path);
+}
+
+std::string ProgramPath()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string folder = path;
+    return folder.substr(0, folder.find_last_of('\\') + 1) + "zelkorva.exe";
 }

@@ -54,6 +54,12 @@ HWND CreateMainWindowForTest();
 // Destroys it, drops the messages it left and unregisters the class.
 void DestroyMainWindowForTest(HWND window);
 
+// The dump that scripts/with-simulators.sh says the simulator on the port ("com3") serves.
+std::string SimulatorDump(const char* port);
+
+// The path of zelkorva.exe, which the build puts beside the test executables.
+std::string ProgramPath();
+
 // Sets a window's client area to the given size.
 void SetClientSize(HWND window, int width, int height);
 
