@@ -106,15 +106,21 @@ TEST_F(LinkTest, OpensAt115200EightNoneOneWithBoundedTimeoutsAndClosesTwice)
 
 TEST_F(LinkTest, PortNamesWithoutABackslashOpenInTheDeviceNamespace)
 {
+    // A COM port with no line behind it fails to open in a fresh prefix, but Wine may also keep a
+    // device for it that opens and then refuses its state: either way no port stays open.
+    const int32_t ANY_FAILURE = 1;
     struct NameCase {
         const char* name;
         int32_t result;
-    } cases[] = {{"COM3", 0}, {"COM10", 0}, {"\\\\.\\COM3", 0}, {"", ERR_OPEN_FAILED}, {"NOPORT", ERR_OPEN_FAILED},
-                 {"\\\\.\\NOPORT", ERR_OPEN_FAILED},
-                 // Wine keeps a COM device without a serial line behind it: it opens, its state does not read.
-                 {"COM19", ERR_GET_COMM}};
+    } cases[] = {{"COM3", 0},        {"COM10", 0},          {"\\\\.\\COM3", 0},  {"", ERR_OPEN_FAILED},
+                 {"NOPORT", ERR_OPEN_FAILED}, {"\\\\.\\NOPORT", ERR_OPEN_FAILED}, {"COM19", ANY_FAILURE}};
     for (const NameCase& c : cases) {
-        EXPECT_EQ(OpenSerialPort(c.name, nullptr), c.result) << "'" << c.name << "'";
+        int32_t result = OpenSerialPort(c.name, nullptr);
+        if (c.result == ANY_FAILURE) {
+            EXPECT_TRUE(result == ERR_OPEN_FAILED || result == ERR_GET_COMM) << "'" << c.name << "': " << result;
+        } else {
+            EXPECT_EQ(result, c.result) << "'" << c.name << "'";
+        }
         EXPECT_EQ(PortHandle != nullptr, c.result == 0) << "'" << c.name << "'";
         CloseSerialPort();
     }
