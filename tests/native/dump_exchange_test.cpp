@@ -34,7 +34,7 @@ struct Outcome {
 Outcome RunAgainst(const Simulator& simulator)
 {
     Outcome outcome = {999, -1, nullptr, ""};
-    PosixPort port = {-1, 1000, 500, nullptr, nullptr};
+    PosixPort port = {-1, 2000, 500, nullptr, nullptr};
     uint32_t error = 0;
     if (OpenPosixPort(&port, simulator.Slave().c_str(), &error) != 0) return outcome;
     DumpPort dumpPort = PosixDumpPort(&port);
