@@ -32,8 +32,12 @@ ProgramRun RunProgram(const char* program, std::vector<std::string> args)
     std::string outPath = ScratchFileName("out"), errPath = ScratchFileName("err");
     pid_t pid = fork();
     if (pid == 0) {
+        // Standard input first, so the output files cannot take descriptor 0 when the test runs
+        // without one.
+        int in = open("/dev/null", O_RDONLY);
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char*> argv = {(char*)program};
@@ -109,6 +113,23 @@ TEST(Cli, DownloadsListsSavesAndKeepsTheDumpAndExportGivesTheSameFiles)
     ProgramRun listed = Cli({"list", folder / "kept.bin"});
     EXPECT_EQ(listed.exitCode, 0);
     EXPECT_EQ(listed.out, run.out);
+}
+
+TEST(Cli, ShowsABarOnATerminalAndPlainLinesOtherwise)
+{
+    Folder folder;
+    Simulator simulator({"--unpaced", "--datasets", DATASETS, "--exchanges", "2"});
+    // script(1) gives the tool a terminal and records what it draws there.
+    std::string command = std::string(ZELKORVA_CLI_PATH) + " download " + simulator.Slave() + " >/dev/null";
+    ProgramRun terminal = RunProgram("/usr/bin/script", {"-qec", command, folder / "typescript"});
+    EXPECT_EQ(terminal.exitCode, 0);
+    std::string drawn = ReadBytes(folder / "typescript");
+    EXPECT_NE(drawn.find("\r[##############################] 100% 555/555 bytes"), std::string::npos) << drawn;
+
+    ProgramRun plain = Cli({"download", simulator.Slave()});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_NE(plain.err.find("downloading 555 bytes\nreceived 555 bytes\n"), std::string::npos) << plain.err;
+    EXPECT_EQ(plain.err.find('['), std::string::npos) << "no bar without a terminal";
 }
 
 TEST(Cli, SavesOnlyTheChosenIds)
