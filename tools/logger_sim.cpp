@@ -21,6 +21,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -221,6 +222,14 @@ int main(int argc, char** argv)
     }
     cfmakeraw(&raw);
     tcsetattr(slave, TCSANOW, &raw);
+    // The stray byte waits in the line before anyone can know where the line is.
+    if (fault.mode == "stray-byte") {
+        unsigned char stray = 0x55;
+        if (write(master, &stray, 1) != 1) return 1;
+        // The pty moves it to the slave's input queue a moment later: wait until it is there.
+        int queued = 0;
+        for (int tries = 0; tries < 1000 && (ioctl(slave, FIONREAD, &queued) != 0 || queued < 1); ++tries) usleep(1000);
+    }
     if (!link.empty()) {
         unlink(link.c_str());
         if (symlink(slavePath, link.c_str()) != 0) {
@@ -236,10 +245,6 @@ int main(int argc, char** argv)
     printf("%s\n", slavePath);
     fflush(stdout);
 
-    if (fault.mode == "stray-byte") {
-        unsigned char stray = 0x55;
-        if (write(master, &stray, 1) != 1) return 1;
-    }
     for (long served = 0; (exchanges < 0 || served < exchanges) && !Stopping; ++served) {
         if (!AwaitByte(master, 0x77) || !AwaitByte(master, 0x72)) break;
         size_t n = dump.size();
@@ -265,8 +270,13 @@ int main(int argc, char** argv)
             SendPaced(master, dump.data() + k, n - k, paced);
         } else if (fault.mode == "hangup-after") {
             SendPaced(master, dump.data(), k, paced);
-            tcdrain(master);
-            usleep(200000);  // let the host read what was sent before the line goes
+            // A hang-up throws away what the host has not read yet: let it read the K bytes first.
+            int queued = 1;
+            for (int tries = 0; tries < 10000 && !Stopping; ++tries) {
+                if (ioctl(slave, FIONREAD, &queued) == 0 && queued == 0) break;
+                usleep(1000);
+            }
+            usleep(50000);
             close(slave);
             close(master);
             if (!link.empty()) unlink(link.c_str());
