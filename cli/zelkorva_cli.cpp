@@ -163,17 +163,22 @@ bool ReadDumpFile(const std::string& path, std::vector<unsigned char>* bytes)
     return ok;
 }
 
-// Decodes the dump into the table and prints one line per dataset, as the program lists them.
-int32_t DecodeAndList(const unsigned char* dump, int32_t size)
+// Decodes the dump into the table (an empty dump gives no entries).
+void DecodeIntoTable(const unsigned char* dump, int32_t size)
 {
+    static const unsigned char nothing = 0;
     DatasetCount = DATASET_TABLE_CAPACITY;
-    static const unsigned char empty = 0;
-    if (DecodeDump(dump != nullptr ? dump : &empty, size, DatasetTable, &DatasetCount) != 0) return 0;
+    if (DecodeDump(size > 0 ? dump : &nothing, size, DatasetTable, &DatasetCount) != 0) DatasetCount = 0;
+}
+
+// Decodes the dump and prints one line per dataset, as the program lists them.
+void DecodeAndList(const unsigned char* dump, int32_t size)
+{
+    DecodeIntoTable(dump, size);
     for (int32_t i = 0; i < DatasetCount; ++i)
         printf("id: %u\tfrequency: %u\tsamples: %u\n", (unsigned)DatasetTable[i].id, (unsigned)DatasetTable[i].frequency,
                (unsigned)DatasetTable[i].length);
     fflush(stdout);
-    return DatasetCount;
 }
 
 // Saves the selected datasets into the folder; false when a file could not be written.
@@ -312,9 +317,7 @@ int ListOrExport(int argc, char** argv, bool exporting)
         DecodeAndList(dump.data(), (int32_t)dump.size());
         return EXIT_OK;
     }
-    DatasetCount = DATASET_TABLE_CAPACITY;
-    static const unsigned char empty = 0;
-    DecodeDump(dump.empty() ? &empty : dump.data(), (int32_t)dump.size(), DatasetTable, &DatasetCount);
+    DecodeIntoTable(dump.data(), (int32_t)dump.size());
     return SaveSelected(o, !o.haveIds) ? EXIT_OK : EXIT_FILE;
 }
 
@@ -328,9 +331,7 @@ int Plot(int argc, char** argv)
     std::vector<unsigned char> dump;
     if (!ReadDumpFile(o.positional[0], &dump))
         return Error(EXIT_FILE, (o.positional[0] + ": cannot read the dump file").c_str());
-    DatasetCount = DATASET_TABLE_CAPACITY;
-    static const unsigned char empty = 0;
-    DecodeDump(dump.empty() ? &empty : dump.data(), (int32_t)dump.size(), DatasetTable, &DatasetCount);
+    DecodeIntoTable(dump.data(), (int32_t)dump.size());
     const DatasetEntry* entry = nullptr;
     for (int32_t i = 0; i < DatasetCount && entry == nullptr; ++i)
         if (DatasetTable[i].id == o.plotId) entry = &DatasetTable[i];

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/find_child.h"
-#include "app/main_controls.h"
 #include "app/main_window.h"
 #include "common/control_ids.h"
 #include "support.h"

@@ -53,6 +53,17 @@ protected:
         return exitCode;
     }
 
+    // Registers another class under the program's class name, so its RegisterClassA fails.
+    bool TakeMainClassName(HINSTANCE instance)
+    {
+        WNDCLASSA taken;
+        ZeroMemory(&taken, sizeof taken);
+        taken.lpfnWndProc = DefWindowProcA;
+        taken.hInstance = instance;
+        taken.lpszClassName = MAIN_WINDOW_CLASS;
+        return RegisterClassA(&taken) != 0;
+    }
+
     bool ClassRegistered(HINSTANCE instance)
     {
         WNDCLASSA info;
@@ -82,12 +93,7 @@ void ExpectStartupBox(const ShownBox& box, const char* text, const char* caption
 TEST_F(StartupTest, AClassThatCannotBeRegisteredEndsWithExitCodeOne)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA taken;
-    ZeroMemory(&taken, sizeof taken);
-    taken.lpfnWndProc = DefWindowProcA;
-    taken.hInstance = instance;
-    taken.lpszClassName = MAIN_WINDOW_CLASS;
-    ASSERT_NE(RegisterClassA(&taken), 0);
+    ASSERT_TRUE(TakeMainClassName(instance));
 
     EXPECT_EQ(RunWinMain(instance), 1);
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
@@ -147,12 +153,7 @@ TEST_F(StartupTest, ALogThatCannotBeCreatedIsReportedOnceAndStartUpGoesOn)
     // A directory in the way of the log file; the pre-registered class then ends start-up early.
     ASSERT_TRUE(CreateDirectoryA("logfile.txt", nullptr));
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA taken;
-    ZeroMemory(&taken, sizeof taken);
-    taken.lpfnWndProc = DefWindowProcA;
-    taken.hInstance = instance;
-    taken.lpszClassName = MAIN_WINDOW_CLASS;
-    ASSERT_NE(RegisterClassA(&taken), 0);
+    ASSERT_TRUE(TakeMainClassName(instance));
 
     EXPECT_EQ(RunWinMain(instance), 1);
     ASSERT_EQ(boxes_.Boxes().size(), 2u);
