@@ -9,7 +9,7 @@
 #include "../link/serial_port.h"
 #include "../link/win32_dump_port.h"
 
-static Win32PortState PortState = {nullptr, nullptr, nullptr, 0};
+static Win32PortState PortState = {nullptr, nullptr, nullptr};
 
 bool OpenCliPort(const char* name, void (*progress)(void*, uint32_t, uint32_t), void* owner, DumpPort* port,
                  char* message, size_t capacity)

@@ -19,7 +19,7 @@ static void LookAtQueue(void*)
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
 }
 
-// The exchange reports a few hundred times per transfer; each report moves the bar, which
+// The exchange reports at most about 20 times a second; each report moves the bar, which
 // repaints itself at once.
 static void ShowProgress(void* bar, uint32_t done, uint32_t total)
 {
@@ -56,7 +56,7 @@ int32_t DownloadDump(HWND parent, unsigned char** buffer, int32_t* count)
     SendMessageA(bar, PBM_SETRANGE32, 0, 0);
     SendMessageA(bar, PBM_SETSTEP, 1, 0);
 
-    Win32PortState portState = {bar, LookAtQueue, ShowProgress, 0};
+    Win32PortState portState = {bar, LookAtQueue, ShowProgress};
     DumpPort port = Win32DumpPort(&portState);
     int32_t received = 0;
     int32_t result = RunDumpExchange(&port, buffer, &received);

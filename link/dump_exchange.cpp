@@ -6,9 +6,6 @@
 #include "../common/log_file.h"
 #include "../common/result_codes.h"
 
-// The progress is reported this many times at most, so the data loop stays cheap per byte.
-static const uint32_t PROGRESS_REPORTS = 256;
-
 static bool SendCommand(const DumpPort* port, unsigned char command)
 {
     unsigned char commandBuffer[8];
@@ -23,6 +20,20 @@ static bool SendCommand(const DumpPort* port, unsigned char command)
     return true;
 }
 
+static void Idle(const DumpPort* port)
+{
+    if (port->idle != nullptr) port->idle(port->context);
+}
+
+// The logger needs its time to wake up; the front end gets its turn between the slices.
+static void WakeUpPause(const DumpPort* port)
+{
+    for (uint32_t waited = 0; waited < WAKE_UP_PAUSE_MS; waited += IDLE_INTERVAL_MS) {
+        port->wait(port->context, IDLE_INTERVAL_MS);
+        Idle(port);
+    }
+}
+
 int32_t RunDumpExchange(const DumpPort* port, unsigned char** buffer, int32_t* received)
 {
     if (port == nullptr || buffer == nullptr || received == nullptr) return ERR_INVALID_ARG;
@@ -31,7 +42,7 @@ int32_t RunDumpExchange(const DumpPort* port, unsigned char** buffer, int32_t* r
     // A byte left over from an earlier, short transfer would become the first header byte.
     port->purgeInput(port->context);
     if (!SendCommand(port, CMD_WAKE_UP)) return ERR_WRITE_FAILED;
-    port->wait(port->context, WAKE_UP_PAUSE_MS);
+    WakeUpPause(port);
     LogWrite("Issuing request call.\n");
     if (!SendCommand(port, CMD_REQUEST)) return ERR_WRITE_FAILED;
 
@@ -54,27 +65,35 @@ int32_t RunDumpExchange(const DumpPort* port, unsigned char** buffer, int32_t* r
     *buffer = block;
     if (block == nullptr) return ERR_INVALID_ARG;
 
-    uint32_t step = total / PROGRESS_REPORTS > 0 ? total / PROGRESS_REPORTS : 1;
-    uint32_t nextReport = step;
+    // Progress and the idle hook go by the clock, not by the count: a repaint costs the same for
+    // a small dump as for a large one, and a slow line still shows movement every second.
+    uint32_t lastReport = port->milliseconds(port->context);
+    uint32_t lastIdle = lastReport;
     uint32_t got = 0;
+    int32_t result = 0;
     while (got < total) {
         uint32_t one = 0;
         if (!port->read(port->context, block + got, 1, &one, &error)) {
             LogWrite("Serial port read failed, error: %u\n", (unsigned)error);
-            *received = (int32_t)got;
-            return ERR_READ_FAILED;
+            result = ERR_READ_FAILED;
+            break;
         }
         // The logger fell silent for a whole read bound: waiting on would cost one bound per
         // missing byte, so the transfer ends here, short.
         if (one == 0) break;
         ++got;
-        if (got >= nextReport && got < total) {
+        uint32_t now = port->milliseconds(port->context);
+        if (now - lastIdle >= IDLE_INTERVAL_MS) {
+            Idle(port);
+            lastIdle = now;
+        }
+        if (now - lastReport >= PROGRESS_INTERVAL_MS && got < total) {
             port->progress(port->context, got, total);
-            nextReport += step;
+            lastReport = now;
         }
     }
     port->progress(port->context, got, total);
-    if (got < total) LogWrite("Expected %d bytes, only got %d\n", (int)total, (int)got);
+    if (result == 0 && got < total) LogWrite("Expected %d bytes, only got %d\n", (int)total, (int)got);
     *received = (int32_t)got;
-    return 0;
+    return result;
 }

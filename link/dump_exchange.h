@@ -9,7 +9,11 @@
 enum {
     CMD_WAKE_UP = 0x77,
     CMD_REQUEST = 0x72,
-    WAKE_UP_PAUSE_MS = 3000
+    WAKE_UP_PAUSE_MS = 3000,
+    // While the exchange waits or reads, the front end's idle hook runs about this often.
+    IDLE_INTERVAL_MS = 100,
+    // Progress reports come at most this often while bytes arrive (about 20 a second).
+    PROGRESS_INTERVAL_MS = 50
 };
 
 // What the exchange needs of a serial port. Functions that can fail return false and leave the
@@ -22,10 +26,15 @@ struct DumpPort {
     bool (*read)(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error);
     // Throws away whatever the port has received and not yet read.
     void (*purgeInput)(void* context);
-    // Waits the given time.
+    // Waits at least the given time, which is never more than IDLE_INTERVAL_MS.
     void (*wait)(void* context, uint32_t milliseconds);
-    // The transfer's progress: once with done 0 when the length is known, then at most a few
-    // hundred times as bytes arrive, the last time with the final count.
+    // A steady clock in milliseconds: any origin, never set back, allowed to wrap around.
+    uint32_t (*milliseconds)(void* context);
+    // The front end's turn while the exchange runs (null for none): called after each slice of
+    // the wake-up pause and, while bytes arrive, whenever IDLE_INTERVAL_MS have passed.
+    void (*idle)(void* context);
+    // The transfer's progress: once with done 0 when the length is known, then whenever
+    // PROGRESS_INTERVAL_MS have passed as bytes arrive, and once at the end with the final count.
     void (*progress)(void* context, uint32_t done, uint32_t total);
 };
 

@@ -115,7 +115,13 @@ static void PurgeInput(void* context)
 
 static void Wait(void*, uint32_t milliseconds)
 {
-    usleep((useconds_t)milliseconds * 1000);
+    timespec left = {(time_t)(milliseconds / 1000), (long)(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {}
+}
+
+static uint32_t Milliseconds(void*)
+{
+    return (uint32_t)NowMs();
 }
 
 static void Progress(void* context, uint32_t done, uint32_t total)
@@ -126,6 +132,6 @@ static void Progress(void* context, uint32_t done, uint32_t total)
 
 DumpPort PosixDumpPort(PosixPort* port)
 {
-    DumpPort dumpPort = {port, WriteByte, Read, PurgeInput, Wait, Progress};
+    DumpPort dumpPort = {port, WriteByte, Read, PurgeInput, Wait, Milliseconds, nullptr, Progress};
     return dumpPort;
 }

@@ -1,18 +1,21 @@
-// WriteFile, ReadFile, PurgeComm and Sleep on PortHandle, as the exchange's port interface.
+// WriteFile, ReadFile, PurgeComm, Sleep and GetTickCount on PortHandle, as the exchange's port
+// interface.
 #include "win32_dump_port.h"
 
 #include "serial_port.h"
 
-static const DWORD IDLE_INTERVAL_MS = 100;
-
-static void CallIdleWhenDue(Win32PortState* state)
+// Sleep may wake a tick early; the tick count says when the time has really passed.
+static void SleepAtLeast(uint32_t milliseconds)
 {
-    if (state->idle == nullptr) return;
-    DWORD now = GetTickCount();
-    if (now - state->lastIdle < IDLE_INTERVAL_MS) return;
-    state->lastIdle = now;
-    state->idle(state->owner);
+    DWORD start = GetTickCount();
+    for (;;) {
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= milliseconds) return;
+        Sleep(milliseconds - elapsed);
+    }
 }
+
+void (*PauseSleep)(uint32_t milliseconds) = SleepAtLeast;
 
 static bool PortWriteByte(void*, unsigned char byte, uint32_t* written, uint32_t* error)
 {
@@ -25,7 +28,7 @@ static bool PortWriteByte(void*, unsigned char byte, uint32_t* written, uint32_t
     return true;
 }
 
-static bool PortRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error)
+static bool PortRead(void*, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error)
 {
     DWORD count = 0;
     if (!ReadFile(PortHandle, into, wanted, &count, nullptr)) {
@@ -33,7 +36,6 @@ static bool PortRead(void* context, unsigned char* into, uint32_t wanted, uint32
         return false;
     }
     *delivered = count;
-    CallIdleWhenDue((Win32PortState*)context);
     return true;
 }
 
@@ -42,16 +44,21 @@ static void PortPurgeInput(void*)
     PurgeComm(PortHandle, PURGE_RXCLEAR);
 }
 
-static void PortWait(void* context, uint32_t milliseconds)
+static void PortWait(void*, uint32_t milliseconds)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
-        DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= milliseconds) return;
-        DWORD left = milliseconds - elapsed;
-        Sleep(left < IDLE_INTERVAL_MS ? left : IDLE_INTERVAL_MS);
-        CallIdleWhenDue((Win32PortState*)context);
-    }
+    PauseSleep(milliseconds);
+}
+
+// The tick count is steady: the user's clock settings do not move it.
+static uint32_t PortMilliseconds(void*)
+{
+    return GetTickCount();
+}
+
+static void PortIdle(void* context)
+{
+    Win32PortState* state = (Win32PortState*)context;
+    if (state->idle != nullptr) state->idle(state->owner);
 }
 
 static void PortProgress(void* context, uint32_t done, uint32_t total)
@@ -62,7 +69,7 @@ static void PortProgress(void* context, uint32_t done, uint32_t total)
 
 DumpPort Win32DumpPort(Win32PortState* state)
 {
-    state->lastIdle = GetTickCount();
-    DumpPort port = {state, PortWriteByte, PortRead, PortPurgeInput, PortWait, PortProgress};
+    DumpPort port = {state,          PortWriteByte,    PortRead, PortPurgeInput, PortWait,
+                     PortMilliseconds, PortIdle, PortProgress};
     return port;
 }

@@ -39,7 +39,7 @@ printf 'baudrate 115200\ndatabits 8\nparity none\nstopbits 1\nflowcontrol none\n
 "$root/build/native/bin/logger_sim" --link "$WINEPREFIX/dosdevices/com3" \
   --datasets "1:100:400:xyz,2:50:300:xyz,3:25:200:xyz,4:10:120:xyz,9:1:60:counter" >/dev/null &
 simulator=$!
-for _ in $(seq 1 100); do [ -L "$WINEPREFIX/dosdevices/com3" ] && break; sleep 0.05; done
+for _ in $(seq 1 600); do [ -L "$WINEPREFIX/dosdevices/com3" ] && break; sleep 0.05; done
 cd "$work"
 echo "The simulated logger answers on COM3: pick COM3 in the port selector, then press Anslut,"
 echo "Ladda ner, select the datasets and press Spara data. Working folder: $work"

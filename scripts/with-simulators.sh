@@ -51,7 +51,7 @@ for port in 3 4 5 6 7 8 9 10 11 12 13 14 15; do
   tries=0
   until [ -L "$devices/com$port" ]; do
     tries=$((tries + 1))
-    [ $tries -lt 100 ] || { echo "with-simulators: com$port did not appear" >&2; exit 1; }
+    [ $tries -lt 600 ] || { echo "with-simulators: com$port did not appear" >&2; exit 1; }
     sleep 0.05
   done
 done

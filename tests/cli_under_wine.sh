@@ -34,7 +34,7 @@ grep -q $'\r$' "$work/wine/id_9.txt" || fail "no CR LF line ends"
 "$native/logger_sim" --unpaced --datasets "$datasets" --link "$WINEPREFIX/dosdevices/com16" \
   --write-dump "$work/served.bin" >/dev/null &
 simulator=$!
-for _ in $(seq 1 100); do [ -L "$WINEPREFIX/dosdevices/com16" ] && break; sleep 0.05; done
+for _ in $(seq 1 600); do [ -L "$WINEPREFIX/dosdevices/com16" ] && break; sleep 0.05; done
 wine "$windows/zelkorva-cli.exe" download COM16 --all -o "$(win "$work/download")" \
   --dump "$(win "$work/kept.bin")" >/dev/null 2>"$work/download.err" || fail "download failed: $(cat "$work/download.err")"
 cmp "$work/served.bin" "$work/kept.bin" || fail "the kept dump differs from the one served"

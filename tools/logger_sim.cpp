@@ -17,6 +17,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <math.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -124,6 +125,24 @@ bool AwaitByte(int master, unsigned char wanted)
     return false;
 }
 
+// Bytes written to the master wait in the pty's buffer until the kernel moves them to the slave's
+// input queue, a moment later. A poll on the slave finishes that move first, so the queue's count
+// then covers every byte the host has not read yet.
+int UnreadBytes(int slave)
+{
+    pollfd look = {slave, POLLIN, 0};
+    poll(&look, 1, 0);
+    int queued = 0;
+    return ioctl(slave, FIONREAD, &queued) == 0 ? queued : -1;
+}
+
+// Waits until the host has read everything sent so far (at most a minute: a host that stopped
+// reading is not waited for forever).
+void AwaitHostHasRead(int slave)
+{
+    for (int tries = 0; tries < 60000 && !Stopping && UnreadBytes(slave) != 0; ++tries) usleep(1000);
+}
+
 // Sends bytes at the line rate (or at once when unpaced).
 bool SendPaced(int master, const unsigned char* bytes, size_t count, bool paced)
 {
@@ -226,9 +245,11 @@ int main(int argc, char** argv)
     if (fault.mode == "stray-byte") {
         unsigned char stray = 0x55;
         if (write(master, &stray, 1) != 1) return 1;
-        // The pty moves it to the slave's input queue a moment later: wait until it is there.
-        int queued = 0;
-        for (int tries = 0; tries < 1000 && (ioctl(slave, FIONREAD, &queued) != 0 || queued < 1); ++tries) usleep(1000);
+        // It must be in the slave's input queue before the host opens the line.
+        if (UnreadBytes(slave) != 1) {
+            fprintf(stderr, "logger_sim: the stray byte did not reach the line\n");
+            return 1;
+        }
     }
     if (!link.empty()) {
         unlink(link.c_str());
@@ -270,13 +291,8 @@ int main(int argc, char** argv)
             SendPaced(master, dump.data() + k, n - k, paced);
         } else if (fault.mode == "hangup-after") {
             SendPaced(master, dump.data(), k, paced);
-            // A hang-up throws away what the host has not read yet: let it read the K bytes first.
-            int queued = 1;
-            for (int tries = 0; tries < 10000 && !Stopping; ++tries) {
-                if (ioctl(slave, FIONREAD, &queued) == 0 && queued == 0) break;
-                usleep(1000);
-            }
-            usleep(50000);
+            // A hang-up throws away what the host has not read yet: let it take the K bytes first.
+            AwaitHostHasRead(slave);
             close(slave);
             close(master);
             if (!link.empty()) unlink(link.c_str());

@@ -95,6 +95,7 @@ protected:
 
     ScratchDirectory scratch_;
     LogCapture log_;
+    PauseRecorder pause_;
     HWND window_ = nullptr;
 };
 
@@ -105,15 +106,6 @@ std::string WriterText(const DatasetEntry& entry)
     std::string text = ReadBytes("expected.txt");
     remove("expected.txt");
     return text;
-}
-
-void ExpectOneBox(const std::vector<ShownBox>& boxes, HWND owner, const char* caption, const char* text, UINT type)
-{
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].owner, owner);
-    EXPECT_EQ(boxes[0].caption, caption);
-    EXPECT_EQ(boxes[0].text, text);
-    EXPECT_EQ(boxes[0].type, type);
 }
 
 const char NOT_CONNECTED_TEXT[] =
@@ -178,7 +170,7 @@ TEST_F(CommandTest, RepeatedDownloadsKeepExactlyTheLatestDump)
     }
     CloseSerialPort();
     // A transfer that stores no block of its own leaves the trial block; the next one frees it.
-    Connect("COM5");
+    Connect("COM6");
     OnDownload(window_);
     EXPECT_EQ(LiveBlocks.size(), 1u);
     CloseSerialPort();
@@ -188,54 +180,52 @@ TEST_F(CommandTest, RepeatedDownloadsKeepExactlyTheLatestDump)
     EXPECT_EQ(ListLines().size(), 3u);
 }
 
-TEST_F(CommandTest, ATrialBlockThatCannotBeHadEndsTheCommand)
-{
-    Connect("COM3");
-    RefusedSize = DUMP_PROBE_SIZE;
-    AddListLine(List(), "an earlier line");
-    BoxRecorder boxes;
-    OnDownload(window_);
-    ExpectOneBox(boxes.Boxes(), window_, "För lite fritt minne",
-                 "Datorn har inte tillräckligt med fritt minne för att kunna lagra datan från enheten.",
-                 MB_OK | MB_ICONWARNING);
-    EXPECT_EQ(DumpBuffer, nullptr);
-    EXPECT_TRUE(ListLines().empty());
-}
+// A download that goes wrong before any dataset arrives: its box, and nothing listed or kept.
+struct FailureCase {
+    const char* port;      // null: a file opened for reading only, which takes no command byte
+    size_t refusedSize;    // a block of this size cannot be had (0: every block can)
+    const char* caption;
+    const char* text;
+    UINT type;
+};
 
-TEST_F(CommandTest, ADumpBlockThatCannotBeHadGivesTheGeneralError)
+TEST_F(CommandTest, EveryFailureBeforeTheDataHasItsBox)
 {
-    Connect("COM3");
-    RefusedSize = 395;
-    BoxRecorder boxes;
-    OnDownload(window_);
-    ExpectOneBox(boxes.Boxes(), window_, "Fel", "Ett fel uppstod när datan skulle laddas ner.", MB_OK | MB_ICONERROR);
-    EXPECT_EQ(DumpBuffer, nullptr);
-    EXPECT_TRUE(ListLines().empty());
-}
-
-TEST_F(CommandTest, ASilentLoggerGivesTheNoDataBox)
-{
-    Connect("COM5");
-    BoxRecorder boxes;
-    OnDownload(window_);
-    ExpectOneBox(boxes.Boxes(), window_, "Ingen data på enheten",
-                 "Ingen data kunde hittas på enheten. Kontrollera att det finns mätdata på enhten, fortsätter "
-                 "problemet att uppstå, kontakta supporten.",
-                 MB_OK | MB_ICONWARNING);
-    EXPECT_TRUE(ListLines().empty());
-}
-
-TEST_F(CommandTest, ACommandThatCannotBeSentGivesItsBox)
-{
-    // A handle that cannot be written to: the wake-up byte fails for real.
-    HANDLE readOnly = CreateFileA("read-only.bin", GENERIC_READ, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(readOnly, INVALID_HANDLE_VALUE);
-    PortHandle = readOnly;
-    ConnectionState = STATE_CONNECTED;
-    BoxRecorder boxes;
-    OnDownload(window_);
-    ExpectOneBox(boxes.Boxes(), window_, "Fel vid kommandosändning",
-                 "Ett fel uppstod när kommandon skulle skickas till enheten.", MB_OK | MB_ICONWARNING);
+    const FailureCase cases[] = {
+        {"COM3", DUMP_PROBE_SIZE, "För lite fritt minne",
+         "Datorn har inte tillräckligt med fritt minne för att kunna lagra datan från enheten.", MB_OK | MB_ICONWARNING},
+        {"COM3", 395, "Fel", "Ett fel uppstod när datan skulle laddas ner.", MB_OK | MB_ICONERROR},
+        {"COM6", 0, "Ingen data på enheten",
+         "Ingen data kunde hittas på enheten. Kontrollera att det finns mätdata på enhten, fortsätter problemet att "
+         "uppstå, kontakta supporten.",
+         MB_OK | MB_ICONWARNING},
+        {nullptr, 0, "Fel vid kommandosändning", "Ett fel uppstod när kommandon skulle skickas till enheten.",
+         MB_OK | MB_ICONWARNING},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.caption);
+        if (c.port != nullptr) {
+            Connect(c.port);
+        } else {
+            HANDLE readOnly = CreateFileA("read-only.bin", GENERIC_READ, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            ASSERT_NE(readOnly, INVALID_HANDLE_VALUE);
+            PortHandle = readOnly;
+            ConnectionState = STATE_CONNECTED;
+        }
+        RefusedSize = c.refusedSize;
+        AddListLine(List(), "an earlier line");
+        BoxRecorder boxes;
+        OnDownload(window_);
+        ExpectOneBox(boxes.Boxes(), window_, c.caption, c.text, c.type);
+        EXPECT_TRUE(ListLines().empty());
+        // A block that cannot be had leaves no dump; otherwise the trial block waits for the next.
+        if (c.refusedSize != 0) {
+            EXPECT_EQ(DumpBuffer, nullptr);
+        }
+        CloseSerialPort();
+        DumpRelease(DumpBuffer);
+        DumpBuffer = nullptr;
+    }
 }
 
 // Plays a logger on the client end of a named pipe: answers the request with the given bytes and

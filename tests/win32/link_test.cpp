@@ -16,7 +16,9 @@
 #include "data/dump_decoder.h"
 #include "link/connection.h"
 #include "link/download_dump.h"
+#include "link/dump_exchange.h"
 #include "link/serial_port.h"
+#include "link/win32_dump_port.h"
 #include "support.h"
 
 namespace {
@@ -47,6 +49,7 @@ protected:
 
     ScratchDirectory scratch_;
     LogCapture log_;
+    PauseRecorder pause_;
     HWND window_ = nullptr;
 };
 
@@ -126,15 +129,16 @@ TEST_F(LinkTest, PortNamesWithoutABackslashOpenInTheDeviceNamespace)
     }
 }
 
-TEST_F(LinkTest, DownloadsAMultiRecordDumpAndReportsIt)
+TEST_F(LinkTest, DownloadsAMultiRecordDumpAfterTheRealPauseAndReportsIt)
 {
+    pause_.SleepForReal();
     ASSERT_EQ(OpenSerialPort("COM3", nullptr), 0);
     BoxRecorder boxes;
     unsigned char* block = nullptr;
     int32_t count = -1;
     DWORD start = GetTickCount();
     ASSERT_EQ(DownloadDump(window_, &block, &count), 0);
-    EXPECT_GE(GetTickCount() - start, 2900u) << "the wake-up pause";
+    EXPECT_GE(GetTickCount() - start, (DWORD)WAKE_UP_PAUSE_MS) << "the wake-up pause";
     ASSERT_EQ(count, 395);
     std::string log = log_.Text();
     DatasetEntry table[8];
@@ -146,11 +150,7 @@ TEST_F(LinkTest, DownloadsAMultiRecordDumpAndReportsIt)
     EXPECT_EQ(table[2].id, 12);
     free(block);
 
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].owner, window_);
-    EXPECT_EQ(boxes.Boxes()[0].caption, "Read status");
-    EXPECT_EQ(boxes.Boxes()[0].text, "Received 395 bytes from ReadFile.");
-    EXPECT_EQ(boxes.Boxes()[0].type, (UINT)(MB_OK | MB_ICONINFORMATION));
+    ExpectOneBox(boxes.Boxes(), window_, "Read status", "Received 395 bytes from ReadFile.", MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(FindWindowA(nullptr, "Nerladdning p\xE5g\xE5r"), nullptr) << "the progress dialog is gone";
     EXPECT_EQ(log, "Issuing wake-up call.\r\nWrote 1 bytes to serial port.\r\n"
                            "Issuing request call.\r\nWrote 1 bytes to serial port.\r\n"
@@ -158,32 +158,61 @@ TEST_F(LinkTest, DownloadsAMultiRecordDumpAndReportsIt)
                            "Read 395 bytes from serial port.\r\n");
 }
 
-TEST_F(LinkTest, DownloadsAOneByteDump)
+// A message that another thread sends to the main window while the transfer pauses: the pause
+// returns only once the message waits in the queue, so the transfer's next look at the queue
+// must answer it.
+HWND TargetWindow = nullptr;
+HANDLE Sender = nullptr;
+bool SenderAnswered = false;
+
+DWORD WINAPI SendTitle(void*)
+{
+    SendMessageA(TargetWindow, WM_SETTEXT, 0, (LPARAM)"answered while pausing");
+    SenderAnswered = true;
+    return 0;
+}
+
+void PauseWhileAMessageIsSent(uint32_t)
+{
+    if (Sender != nullptr) return;
+    Sender = CreateThread(nullptr, 0, SendTitle, nullptr, 0, nullptr);
+    for (int i = 0; i < 2000 && HIWORD(GetQueueStatus(QS_SENDMESSAGE)) == 0; ++i) Sleep(10);
+}
+
+TEST_F(LinkTest, MessagesSentByOthersAreAnsweredDuringTheTransfer)
 {
     ASSERT_EQ(OpenSerialPort("COM4", nullptr), 0);
+    TargetWindow = window_;
+    Sender = nullptr;
+    SenderAnswered = false;
+    PauseSleep = PauseWhileAMessageIsSent;
     BoxRecorder boxes;
     unsigned char* block = nullptr;
     int32_t count = -1;
     ASSERT_EQ(DownloadDump(window_, &block, &count), 0);
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(block[0], PatternByte(0));
+    char title[64] = "";
+    GetWindowTextA(window_, title, sizeof title);
+    EXPECT_STREQ(title, "answered while pausing");
+    ASSERT_NE(Sender, nullptr);
+    EXPECT_EQ(WaitForSingleObject(Sender, 20000), WAIT_OBJECT_0);
+    CloseHandle(Sender);
+    EXPECT_TRUE(SenderAnswered);
     free(block);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "Received 1 bytes from ReadFile.");
 }
 
-struct FaultCase {
+struct AnswerCase {
     const char* port;
     int32_t result;
     int32_t count;        // what *count holds afterwards; -1 when left alone
     bool blockStored;     // *buffer replaced by a new block
     const char* logged;
-    bool readStatusBox;
+    bool readStatusBox;   // "Received <count> bytes from ReadFile."
 };
 
-TEST_F(LinkTest, ReportsEveryFaultOfTheLoggerWithItsContract)
+TEST_F(LinkTest, ReportsEveryAnswerOfTheLoggerWithItsContract)
 {
-    const FaultCase cases[] = {
+    const AnswerCase cases[] = {
+        {"COM4", 0, 1, true, "The data chunk size is: 1 bytes\r\nRead 1 bytes from serial port.\r\n", true},
         {"COM5", ERR_NO_DATA, -1, false, "Read 0 bytes in header scan.\r\n", false},
         {"COM6", ERR_NO_DATA, -1, false, "Read 3 bytes in header scan.\r\n", false},
         {"COM7", ERR_NO_DATA, -1, false, "Read 2 bytes in header scan.\r\n", false},
@@ -194,7 +223,7 @@ TEST_F(LinkTest, ReportsEveryFaultOfTheLoggerWithItsContract)
         // ends short there, with everything that arrived kept.
         {"COM11", 0, 1000, true, "Expected 3000 bytes, only got 1000\r\n", true},
     };
-    for (const FaultCase& c : cases) {
+    for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.port);
         ASSERT_EQ(OpenSerialPort(c.port, nullptr), 0);
         BoxRecorder boxes;
@@ -211,10 +240,16 @@ TEST_F(LinkTest, ReportsEveryFaultOfTheLoggerWithItsContract)
             for (int32_t i = 0; i < c.count; ++i) ASSERT_EQ(block[i], PatternByte(i)) << "byte " << i;
             free(block);
         }
-        EXPECT_EQ(boxes.Boxes().size(), c.readStatusBox ? 1u : 0u);
+        if (c.readStatusBox) {
+            std::string text = "Received " + std::to_string(c.count) + " bytes from ReadFile.";
+            ExpectOneBox(boxes.Boxes(), window_, "Read status", text.c_str(), MB_OK | MB_ICONINFORMATION);
+        } else {
+            EXPECT_TRUE(boxes.Boxes().empty());
+        }
         EXPECT_EQ(FindWindowA(nullptr, "Nerladdning p\xE5g\xE5r"), nullptr);
         CloseSerialPort();
     }
+    EXPECT_EQ(pause_.Milliseconds(), sizeof cases / sizeof cases[0] * WAKE_UP_PAUSE_MS) << "one pause a transfer";
 }
 
 TEST_F(LinkTest, AHeaderReadThatFailsSetsTheCountToZero)
@@ -258,9 +293,8 @@ TEST_F(LinkTest, WithoutAPortTheWakeUpWriteFailsAtOnce)
     BoxRecorder boxes;
     unsigned char* block = nullptr;
     int32_t count = 5;
-    DWORD start = GetTickCount();
     EXPECT_EQ(DownloadDump(window_, &block, &count), ERR_WRITE_FAILED);
-    EXPECT_LT(GetTickCount() - start, 2000u) << "no wake-up pause after a failed write";
+    EXPECT_EQ(pause_.Milliseconds(), 0u) << "no wake-up pause after a failed write";
     EXPECT_EQ(count, 5);
     EXPECT_EQ(block, nullptr);
     EXPECT_EQ(log_.Text().rfind("Issuing wake-up call.\r\nSerial port write failed, error: ", 0), 0u) << log_.Text();
@@ -285,11 +319,8 @@ TEST_F(LinkTest, AProgressDialogThatCannotBeCreatedIsReported)
     unsigned char* block = nullptr;
     int32_t count = 5;
     EXPECT_EQ(DownloadDump(parent, &block, &count), ERR_INVALID_ARG);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].owner, parent);
-    EXPECT_EQ(boxes.Boxes()[0].caption, "Internt programfel");
-    EXPECT_EQ(boxes.Boxes()[0].text, "Kunde inte visa dialogrutan för nerladdningen.Kontakta supporten för hjälp.");
-    EXPECT_EQ(boxes.Boxes()[0].type, (UINT)(MB_OK | MB_ICONERROR));
+    ExpectOneBox(boxes.Boxes(), parent, "Internt programfel",
+                 "Kunde inte visa dialogrutan för nerladdningen.Kontakta supporten för hjälp.", MB_OK | MB_ICONERROR);
     EXPECT_EQ(log_.Text().rfind("Unable to create progress bar dialog. error: ", 0), 0u) << log_.Text();
     EXPECT_EQ(count, 5);
     DestroyWindow(parent);
@@ -326,12 +357,10 @@ TEST_F(LinkTest, ConnectLoadsTheSettingsOrWarnsAndConnects)
     {
         BoxRecorder boxes;
         Press(window_, ID_CONNECT_BUTTON);
-        ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].owner, window_);
-        EXPECT_EQ(boxes.Boxes()[0].caption, "Inställningar kunde inte läsas");
-        EXPECT_EQ(boxes.Boxes()[0].text, "Inställningarna för serieporten kunde inte laddas från konfigurationsfilen.\n"
-                                         "Programmet fungerar ändå, men du kanske måste justera en del\nparametrer manuellt.");
-        EXPECT_EQ(boxes.Boxes()[0].type, (UINT)(MB_OK | MB_ICONWARNING));
+        ExpectOneBox(boxes.Boxes(), window_, "Inställningar kunde inte läsas",
+                     "Inställningarna för serieporten kunde inte laddas från konfigurationsfilen.\n"
+                     "Programmet fungerar ändå, men du kanske måste justera en del\nparametrer manuellt.",
+                     MB_OK | MB_ICONWARNING);
     }
     EXPECT_EQ(ConnectionState, STATE_CONNECTED);
     EXPECT_NE(PortHandle, nullptr);
@@ -401,10 +430,8 @@ TEST_F(LinkTest, ClearAsksMarksTheLinkAndTheConnectButtonStillDisconnects)
     {
         BoxRecorder boxes;
         Press(window_, ID_CLEAR_BUTTON);
-        ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].caption, "Inte ansluten till enheten");
-        EXPECT_EQ(boxes.Boxes()[0].text, "Du kan inte tömma enheten om du inte är ansluten.");
-        EXPECT_EQ(boxes.Boxes()[0].type, (UINT)(MB_OK | MB_ICONWARNING));
+        ExpectOneBox(boxes.Boxes(), window_, "Inte ansluten till enheten",
+                     "Du kan inte tömma enheten om du inte är ansluten.", MB_OK | MB_ICONWARNING);
     }
     SetPortName(window_, "COM3");
     {
@@ -415,11 +442,8 @@ TEST_F(LinkTest, ClearAsksMarksTheLinkAndTheConnectButtonStillDisconnects)
     {
         BoxRecorder boxes({IDCANCEL});
         Press(window_, ID_CLEAR_BUTTON);
-        ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].owner, window_);
-        EXPECT_EQ(boxes.Boxes()[0].caption, "Bekräfta tömning");
-        EXPECT_EQ(boxes.Boxes()[0].text, "Är du säker på att du vill ta bort all data från enheten?");
-        EXPECT_EQ(boxes.Boxes()[0].type, (UINT)(MB_OKCANCEL | MB_ICONQUESTION));
+        ExpectOneBox(boxes.Boxes(), window_, "Bekräfta tömning",
+                     "Är du säker på att du vill ta bort all data från enheten?", MB_OKCANCEL | MB_ICONQUESTION);
         EXPECT_EQ(ConnectionState, STATE_CONNECTED);
     }
     {
@@ -437,6 +461,25 @@ TEST_F(LinkTest, ClearAsksMarksTheLinkAndTheConnectButtonStillDisconnects)
         EXPECT_EQ(ConnectionState, STATE_CLEAR_REQUESTED);
     }
     Press(window_, ID_CONNECT_BUTTON);
+    EXPECT_EQ(ConnectionState, STATE_DISCONNECTED);
+    EXPECT_EQ(PortHandle, nullptr);
+    EXPECT_EQ(LinkLook(window_), DISCONNECTED_LOOK);
+}
+
+TEST_F(LinkTest, APortThatDoesNotCloseIsReportedAndTheLinkStillEnds)
+{
+    SetPortName(window_, "COM3");
+    {
+        BoxRecorder boxes;
+        Press(window_, ID_CONNECT_BUTTON);
+    }
+    ASSERT_EQ(ConnectionState, STATE_CONNECTED);
+    // Closed behind the program's back, the handle then fails to close for real.
+    ASSERT_TRUE(CloseHandle(PortHandle));
+    BoxRecorder boxes;
+    Press(window_, ID_CONNECT_BUTTON);
+    ExpectOneBox(boxes.Boxes(), window_, "Serieporten kunde inte stängas", "Serieporten kunde inte stängas.",
+                 MB_OK | MB_ICONWARNING);
     EXPECT_EQ(ConnectionState, STATE_DISCONNECTED);
     EXPECT_EQ(PortHandle, nullptr);
     EXPECT_EQ(LinkLook(window_), DISCONNECTED_LOOK);

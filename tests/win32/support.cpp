@@ -8,6 +8,9 @@
 #include "app/main_window.h"
 #include "app/message_box.h"
 #include "common/log_file.h"
+#include "link/win32_dump_port.h"
+
+#include <gtest/gtest.h>
 
 static std::vector<ShownBox> RecordedBoxes;
 static std::vector<int> PendingAnswers;
@@ -36,6 +39,43 @@ BoxRecorder::~BoxRecorder()
 const std::vector<ShownBox>& BoxRecorder::Boxes() const
 {
     return RecordedBoxes;
+}
+
+void ExpectOneBox(const std::vector<ShownBox>& boxes, HWND owner, const char* caption, const char* text, UINT type)
+{
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, owner);
+    EXPECT_EQ(boxes[0].caption, caption);
+    EXPECT_EQ(boxes[0].text, text);
+    EXPECT_EQ(boxes[0].type, type);
+}
+
+static uint32_t PausedMilliseconds = 0;
+
+static void RecordPause(uint32_t milliseconds)
+{
+    PausedMilliseconds += milliseconds;
+}
+
+PauseRecorder::PauseRecorder() : real_(PauseSleep)
+{
+    PausedMilliseconds = 0;
+    PauseSleep = RecordPause;
+}
+
+PauseRecorder::~PauseRecorder()
+{
+    PauseSleep = real_;
+}
+
+uint32_t PauseRecorder::Milliseconds() const
+{
+    return PausedMilliseconds;
+}
+
+void PauseRecorder::SleepForReal()
+{
+    PauseSleep = real_;
 }
 
 static void RemoveTree(const std::string& path)

@@ -4,6 +4,8 @@
 
 #include "app/win32.h"
 
+#include <stdint.h>
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,23 @@ public:
     explicit BoxRecorder(std::vector<int> answers = {});
     ~BoxRecorder();
     const std::vector<ShownBox>& Boxes() const;
+};
+
+// Expects exactly one box, with the given owner, caption, text and type.
+void ExpectOneBox(const std::vector<ShownBox>& boxes, HWND owner, const char* caption, const char* text, UINT type);
+
+// Puts a recorder in place of the sleep of the wake-up pause for its lifetime: the pause asked
+// for is added up and not waited out.
+class PauseRecorder {
+public:
+    PauseRecorder();
+    ~PauseRecorder();
+    uint32_t Milliseconds() const;
+    // The real pause from here on.
+    void SleepForReal();
+
+private:
+    void (*real_)(uint32_t milliseconds);
 };
 
 // A fresh, empty directory made the working directory for the object's lifetime.

@@ -1,0 +1,230 @@
+// The exchange with the logger over a scripted port with its own clock: the order of its steps,
+// how often it reports progress and how often the front end gets its idle turn.
+#include "link/dump_exchange.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "common/result_codes.h"
+#include "test_files.h"
+
+namespace {
+
+struct Report {
+    uint32_t at;  // the port's clock, in milliseconds
+    uint32_t done, total;
+};
+
+// A logger that answers the request with the given bytes. Each read moves the clock on by
+// readMicroseconds; a wait moves it on by the time asked for. What the exchange does is written
+// down step by step: runs of the same step are kept as one, with the waits added up.
+struct ScriptedPort {
+    std::string answer;
+    uint32_t readMicroseconds = 0;
+    bool failWrites = false;
+
+    uint64_t clockMicroseconds = 0;
+    bool requested = false;
+    size_t sent = 0;
+    std::vector<std::string> steps;
+    std::vector<uint32_t> idleTurns;  // the clock at each idle turn
+    std::vector<Report> reports;
+    uint32_t longestWait = 0;
+
+    uint32_t Now() const { return (uint32_t)(clockMicroseconds / 1000); }
+
+    void Step(const std::string& step)
+    {
+        if (!steps.empty() && (steps.back() == step || steps.back().rfind(step + " x", 0) == 0)) {
+            std::string& last = steps.back();
+            size_t times = last == step ? 1 : strtoul(last.c_str() + step.size() + 2, nullptr, 10);
+            last = step + " x" + std::to_string(times + 1);
+            return;
+        }
+        steps.push_back(step);
+    }
+};
+
+ScriptedPort* Of(void* context)
+{
+    return (ScriptedPort*)context;
+}
+
+bool ScriptedWrite(void* context, unsigned char byte, uint32_t* written, uint32_t* error)
+{
+    ScriptedPort* port = Of(context);
+    char step[16];
+    snprintf(step, sizeof step, "write %02x", byte);
+    port->Step(step);
+    if (port->failWrites) {
+        *error = 31;
+        return false;
+    }
+    if (byte == CMD_REQUEST) port->requested = true;
+    *written = 1;
+    return true;
+}
+
+bool ScriptedRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t*)
+{
+    ScriptedPort* port = Of(context);
+    port->Step("read " + std::to_string(wanted));
+    port->clockMicroseconds += port->readMicroseconds;
+    size_t left = port->requested ? port->answer.size() - port->sent : 0;
+    *delivered = (uint32_t)(wanted < left ? wanted : left);
+    for (uint32_t i = 0; i < *delivered; ++i) into[i] = (unsigned char)port->answer[port->sent++];
+    return true;
+}
+
+void ScriptedPurge(void* context)
+{
+    Of(context)->Step("purge");
+}
+
+void ScriptedWait(void* context, uint32_t milliseconds)
+{
+    ScriptedPort* port = Of(context);
+    port->clockMicroseconds += (uint64_t)milliseconds * 1000;
+    if (milliseconds > port->longestWait) port->longestWait = milliseconds;
+    if (!port->steps.empty() && port->steps.back().rfind("wait ", 0) == 0) {
+        uint32_t waited = (uint32_t)strtoul(port->steps.back().c_str() + 5, nullptr, 10);
+        port->steps.back() = "wait " + std::to_string(waited + milliseconds);
+        return;
+    }
+    port->steps.push_back("wait " + std::to_string(milliseconds));
+}
+
+uint32_t ScriptedClock(void* context)
+{
+    return Of(context)->Now();
+}
+
+void ScriptedIdle(void* context)
+{
+    Of(context)->idleTurns.push_back(Of(context)->Now());
+}
+
+void ScriptedProgress(void* context, uint32_t done, uint32_t total)
+{
+    Of(context)->reports.push_back({Of(context)->Now(), done, total});
+}
+
+DumpPort PortOver(ScriptedPort* port)
+{
+    return {port, ScriptedWrite, ScriptedRead, ScriptedPurge, ScriptedWait, ScriptedClock, ScriptedIdle,
+            ScriptedProgress};
+}
+
+// The length header for n bytes followed by n bytes of a pattern.
+std::string Answer(uint32_t n)
+{
+    std::string answer = {(char)(n >> 16), (char)(n >> 8), (char)n};
+    for (uint32_t i = 0; i < n; ++i) answer += (char)(i * 131 + 7);
+    return answer;
+}
+
+struct Outcome {
+    int32_t result;
+    int32_t received;
+};
+
+Outcome RunOver(ScriptedPort& port)
+{
+    DumpPort dumpPort = PortOver(&port);
+    unsigned char* block = nullptr;
+    Outcome run = {999, -1};
+    run.result = RunDumpExchange(&dumpPort, &block, &run.received);
+    if (run.result == 0) {
+        EXPECT_EQ(std::string((const char*)block, (size_t)run.received), port.answer.substr(3));
+    }
+    free(block);
+    return run;
+}
+
+TEST(ExchangeSteps, WakeUpPauseRequestHeaderThenOneReadPerByte)
+{
+    CapturedLog log;
+    ScriptedPort port;
+    port.answer = Answer(395);
+    Outcome run = RunOver(port);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.received, 395);
+    std::vector<std::string> expected = {"purge", "write 77", "wait 3000", "write 72", "read 3", "read 1 x395"};
+    EXPECT_EQ(port.steps, expected);
+    EXPECT_LE(port.longestWait, (uint32_t)IDLE_INTERVAL_MS) << "the pause comes in slices";
+}
+
+TEST(ExchangeSteps, AFailedWakeUpEndsTheExchangeBeforeThePause)
+{
+    CapturedLog log;
+    ScriptedPort port;
+    port.answer = Answer(10);
+    port.failWrites = true;
+    EXPECT_EQ(RunOver(port).result, ERR_WRITE_FAILED);
+    EXPECT_EQ(port.steps, (std::vector<std::string>{"purge", "write 77"}));
+    EXPECT_TRUE(port.reports.empty());
+}
+
+struct PaceCase {
+    uint32_t size;
+    uint32_t sent;  // what the logger sends of it before it falls silent
+    uint32_t readMicroseconds;
+};
+
+TEST(ExchangeSteps, ReportsProgressByTheClockFirstAndLastAlways)
+{
+    const PaceCase cases[] = {
+        {1, 1, 0},              // a one-byte dump
+        {767, 767, 0},          // a clock that does not move while the bytes come
+        {3000, 3000, 1000},     // a slow line: a byte a millisecond
+        {20000, 20000, 87},     // about the line's rate at 115200 baud
+        {40, 40, 700000},       // bytes that trickle in, 0.7 s apart
+        {3000, 1000, 1000},     // a logger that falls silent after 1000 bytes
+    };
+    for (const PaceCase& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size) + ", sent " + std::to_string(c.sent) + ", " + std::to_string(c.readMicroseconds) + " us a read");
+        CapturedLog log;
+        ScriptedPort port;
+        port.answer = Answer(c.size).substr(0, 3 + c.sent);
+        port.readMicroseconds = c.readMicroseconds;
+        Outcome run = RunOver(port);
+        ASSERT_EQ(run.result, 0);
+        EXPECT_EQ(run.received, (int32_t)c.sent);
+        ASSERT_GE(port.reports.size(), 2u);
+        EXPECT_EQ(port.reports.front().done, 0u);
+        EXPECT_EQ(port.reports.back().done, c.sent);
+        uint32_t start = port.reports.front().at, end = port.reports.back().at;
+        // At most one report per 50 ms, besides the first and the last.
+        EXPECT_LE(port.reports.size(), (end - start) / 50 + 2);
+        for (size_t i = 0; i < port.reports.size(); ++i) {
+            EXPECT_EQ(port.reports[i].total, c.size);
+            if (i == 0) continue;
+            EXPECT_GE(port.reports[i].done, port.reports[i - 1].done);
+            // While bytes arrive, at least one a second.
+            EXPECT_LE(port.reports[i].at - port.reports[i - 1].at, 1000u + c.readMicroseconds / 1000) << "report " << i;
+        }
+    }
+}
+
+TEST(ExchangeSteps, TheFrontEndGetsItsTurnEveryTenthOfASecondWhileWaitingAndReading)
+{
+    CapturedLog log;
+    ScriptedPort port;
+    port.answer = Answer(6000);
+    port.readMicroseconds = 1000;
+    ASSERT_EQ(RunOver(port).result, 0);
+    // The pause ends at 3000 ms; the 6000 reads then take 6 s.
+    ASSERT_FALSE(port.idleTurns.empty());
+    uint32_t previous = 0;
+    for (uint32_t turn : port.idleTurns) {
+        EXPECT_LE(turn - previous, (uint32_t)IDLE_INTERVAL_MS + 1) << "turn at " << turn;
+        previous = turn;
+    }
+    EXPECT_GE(previous + IDLE_INTERVAL_MS + 1, 9000u) << "turns until the end of the data";
+    EXPECT_LE(port.idleTurns.size(), 9000u / IDLE_INTERVAL_MS + 1) << "not more often than needed";
+}
+
+}  // namespace
