@@ -41,7 +41,9 @@ datasets=""
 for i in $(seq 1 128); do datasets="$datasets${datasets:+,}$i:50:1024:xyz"; done
 "$sim" --datasets "$datasets" --link "$WINEPREFIX/dosdevices/com5" >/dev/null &
 sims+=($!)
-sleep 0.5
+for port in com3 com4 com5; do
+  for _ in $(seq 1 600); do [ -L "$WINEPREFIX/dosdevices/$port" ] && break; sleep 0.05; done
+done
 echo "== transfer under Wine, unpaced, 4 MiB"
 wine "$root/build/win32/bin/bench_transfer.exe" COM3 | tr -d '\r'
 echo "== transfer under Wine, paced at 115200 baud, 1 MiB"
@@ -60,7 +62,7 @@ cli="$root/build/native/bin/zelkorva-cli"
 rm -rf "$out/cli" && mkdir -p "$out/cli"
 "$sim" --datasets "$datasets" >"$out/cli/slave.txt" &
 sims+=($!)
-sleep 0.3
+for _ in $(seq 1 600); do [ -s "$out/cli/slave.txt" ] && break; sleep 0.05; done
 start=$(date +%s.%N)
 "$cli" download "$(head -n 1 "$out/cli/slave.txt")" --dump "$out/cli/paced.bin" >/dev/null 2>&1
 end=$(date +%s.%N)
