@@ -96,21 +96,60 @@ TEST(WriteDatasetsText, WritesSeveralEntriesInOrderWithoutSeparators)
                                         "Dataset 9, sample frequency 1 Hz, 1 samples\n0,\t\t9\n");
 }
 
+// The first line where two texts part, with both versions, or "" when they are equal: a diff of
+// a million lines is more than the test framework's printer can take.
+std::string FirstDifferentLine(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected) return "";
+    size_t same = 0;
+    while (same < actual.size() && same < expected.size() && actual[same] == expected[same]) ++same;
+    size_t lineStart = expected.rfind('\n', same == 0 ? 0 : same - 1);
+    lineStart = lineStart == std::string::npos || lineStart >= same ? 0 : lineStart + 1;
+    size_t lineNumber = 1;
+    for (size_t i = 0; i < lineStart; ++i) lineNumber += expected[i] == '\n';
+    auto lineAt = [&](const std::string& text) {
+        return text.substr(lineStart, text.find('\n', lineStart) - lineStart);
+    };
+    return "line " + std::to_string(lineNumber) + " is \"" + lineAt(actual) + "\", expected \"" + lineAt(expected) +
+           "\"; " + std::to_string(actual.size()) + " bytes written, " + std::to_string(expected.size()) + " expected";
+}
+
+struct LongCase {
+    int records;
+    bool withValues;
+    const char* header;
+};
+
 TEST(WriteDatasetsText, LongDatasetsSurviveTheWriteBuffer)
 {
-    // 20,000 three-value records: far more text than one buffer holds.
-    Bytes payload;
-    std::string expected = "Dataset 1, sample frequency 2 Hz, 80000 samples\n";
-    for (int i = 0; i < 20000; ++i) {
-        int counter = i % 16384, value = (i % 4096) - 2048;
-        unsigned pattern = (unsigned)value & 0xFFF;
-        payload.insert(payload.end(), {(unsigned char)(counter >> 8), (unsigned char)counter,
-                                       (unsigned char)(pattern >> 8), (unsigned char)pattern, 0x00, 0x00,
-                                       (unsigned char)(pattern >> 8), (unsigned char)pattern});
-        expected += std::to_string(i) + ",\t\t" + std::to_string(counter) + "\t" + std::to_string(value) + "\t0\t" +
-                    std::to_string(value) + "\n";
+    const LongCase cases[] = {
+        // 20,000 three-value records: far more text than one buffer holds.
+        {20000, true, "Dataset 1, sample frequency 2 Hz, 80000 samples\n"},
+        // Counter-only records take the index through 6 and 7 digits, as a 16 MiB dump does.
+        {1000100, false, "Dataset 1, sample frequency 2 Hz, 1000100 samples\n"},
+    };
+    for (const LongCase& c : cases) {
+        Bytes payload;
+        std::string expected = c.header;
+        payload.reserve((size_t)c.records * (c.withValues ? 8 : 2));
+        expected.reserve((size_t)c.records * 32);
+        for (int i = 0; i < c.records; ++i) {
+            int counter = i % 16384, value = (i % 4096) - 2048;
+            unsigned pattern = (unsigned)value & 0xFFF;
+            expected += std::to_string(i) + ",\t\t" + std::to_string(counter);
+            if (c.withValues) {
+                payload.insert(payload.end(), {(unsigned char)(counter >> 8), (unsigned char)counter,
+                                               (unsigned char)(pattern >> 8), (unsigned char)pattern, 0x00, 0x00,
+                                               (unsigned char)(pattern >> 8), (unsigned char)pattern});
+                expected += "\t" + std::to_string(value) + "\t0\t" + std::to_string(value);
+            } else {
+                // Bit 7 of the first byte set: a record never takes the next one as its values.
+                payload.insert(payload.end(), {(unsigned char)(0x80 | (counter >> 8)), (unsigned char)counter});
+            }
+            expected += "\n";
+        }
+        EXPECT_EQ(FirstDifferentLine(PayloadText(payload), expected), "") << c.records << " records";
     }
-    EXPECT_EQ(PayloadText(payload), expected);
 }
 
 TEST(Writers, RejectMissingArgumentsWritingNothing)
