@@ -4,41 +4,10 @@
 
 #include <string>
 
-#include "app/main_window.h"
 #include "support.h"
+#include "tools/driver_actions.h"
 
 namespace {
-
-struct WindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM lParam)
-{
-    WindowSearch* search = (WindowSearch*)lParam;
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (owner == search->processId && lstrcmpA(name, MAIN_WINDOW_CLASS) == 0 && IsWindowVisible(window)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Waits until the process shows its main window; null after the time-out.
-HWND WaitForMainWindow(DWORD processId, DWORD timeoutMs)
-{
-    for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
-        WindowSearch search = {processId, nullptr};
-        EnumWindows(MatchProcessWindow, (LPARAM)&search);
-        if (search.found != nullptr) return search.found;
-        Sleep(50);
-    }
-    return nullptr;
-}
 
 TEST(Process, RunsShowsItsWindowLogsAndEndsWithExitCodeZeroWhenClosed)
 {
@@ -68,7 +37,7 @@ TEST(Process, RunsShowsItsWindowLogsAndEndsWithExitCodeZeroWhenClosed)
         << program << ": " << GetLastError();
     CloseHandle(output);
 
-    HWND window = WaitForMainWindow(process.dwProcessId, 30000);
+    HWND window = WaitForProgramWindow(process.dwProcessId, 30000);
     EXPECT_NE(window, nullptr) << "no main window appeared";
     if (window != nullptr) {
         char title[64] = "";
