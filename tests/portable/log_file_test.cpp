@@ -6,17 +6,9 @@
 
 #include <string>
 
-namespace {
+#include "test_files.h"
 
-std::string ReadAll(FILE* stream)
-{
-    fflush(stream);
-    rewind(stream);
-    std::string text;
-    int c;
-    while ((c = fgetc(stream)) != EOF) text += (char)c;
-    return text;
-}
+namespace {
 
 TEST(LogWrite, WritesFormattedTextToTheLog)
 {
@@ -26,7 +18,8 @@ TEST(LogWrite, WritesFormattedTextToTheLog)
     LogWrite("Read %d bytes in header scan.\n", 3);
     LogWrite("Notice: Unhandled WM_COMMAND message for %u\n.", 4294967295U);
     LogFile = nullptr;
-    EXPECT_EQ(ReadAll(stream), "Read 3 bytes in header scan.\nNotice: Unhandled WM_COMMAND message for 4294967295\n.");
+    EXPECT_EQ(StreamContent(stream),
+              "Read 3 bytes in header scan.\nNotice: Unhandled WM_COMMAND message for 4294967295\n.");
     fclose(stream);
 }
 

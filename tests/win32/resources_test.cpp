@@ -18,19 +18,11 @@ INT_PTR CALLBACK PlainDialogProc(HWND, UINT, WPARAM, LPARAM)
     return FALSE;
 }
 
-std::string ResourceBytes(LPCSTR type, LPCSTR name, WORD language)
+// The bytes of one of the module's resources; the neutral language finds what FindResourceA finds.
+std::string ResourceBytes(LPCSTR type, LPCSTR name, WORD language = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL))
 {
     HMODULE module = GetModuleHandleA(nullptr);
     HRSRC found = FindResourceExA(module, type, name, language);
-    if (found == nullptr) return "";
-    HGLOBAL loaded = LoadResource(module, found);
-    return std::string((const char*)LockResource(loaded), SizeofResource(module, found));
-}
-
-std::string ResourceBytes(LPCSTR type, LPCSTR name)
-{
-    HMODULE module = GetModuleHandleA(nullptr);
-    HRSRC found = FindResourceA(module, name, type);
     if (found == nullptr) return "";
     HGLOBAL loaded = LoadResource(module, found);
     return std::string((const char*)LockResource(loaded), SizeofResource(module, found));
