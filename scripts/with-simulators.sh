@@ -4,13 +4,15 @@
 # COM3: a dump of three datasets; COM4: a 1-byte dump; COM5 to COM11: a 3000-byte pattern dump
 # with a fault each (silent, zero length, 2-byte header, stop after 1000 bytes, an 800 ms pause
 # after 1000 bytes, a stray byte waiting in the line, hang-up after 1000 bytes); COM12: the same
-# dump without faults; COM13: 257 datasets (one more than a download lists); COM14: datasets with
-# repeated ids; COM15: a second hang-up after 1000 bytes, since a logger that hung up is gone.
+# dump without faults; COM13: 257 datasets (one more than a download lists); COM14: the fixture
+# dump tests/fixtures/logger.bin (repeated ids, the golden files beside it); COM15: the same dump
+# with a hang-up after 96 bytes (tests/fixtures/logger-cut).
 # The dumps served are also written to $SIMULATOR_DUMPS/dump-comN.bin (a file named
 # comN.bin would be the port itself to Windows).
 set -euo pipefail
 sim=$1
 shift
+fixtures=$(cd "$(dirname "$0")/../tests/fixtures" && pwd)
 : "${WINEPREFIX:?WINEPREFIX must be set}"
 devices="$WINEPREFIX/dosdevices"
 pids=()
@@ -45,8 +47,8 @@ start com10 --pattern 3000 --fault stray-byte
 start com11 --pattern 3000 --fault hangup-after:1000
 start com12 --pattern 3000
 start com13 --datasets "$many"
-start com14 --datasets "7:25:2:xyz,9:10:1:counter,7:50:3:xyz,7:1:0:xyz"
-start com15 --pattern 3000 --fault hangup-after:1000
+start com14 --dump-file "$fixtures/logger.bin"
+start com15 --dump-file "$fixtures/logger.bin" --fault hangup-after:96
 for port in 3 4 5 6 7 8 9 10 11 12 13 14 15; do
   tries=0
   until [ -L "$devices/com$port" ]; do

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "data/dataset_files.h"
-#include "data/dump_decoder.h"
 #include "portable/test_files.h"
 #include "simulator.h"
 
@@ -70,46 +68,31 @@ private:
     std::string path_;
 };
 
-// What the writer makes of every dataset of a dump, under the names a save gives them.
-std::vector<std::pair<std::string, std::string>> ExpectedFiles(const std::string& dump, const Folder& folder)
+// Checks files a save wrote into folder against the golden files of the same names.
+void ExpectFiles(const std::string& folder, const char* goldenFolder, const std::vector<const char*>& names)
 {
-    std::vector<std::pair<std::string, std::string>> files;
-    DatasetEntry table[256];
-    int32_t count = 256;
-    DecodeDump((const unsigned char*)dump.data(), (int32_t)dump.size(), table, &count);
-    DatasetFileNamer namer;
-    StartDatasetFileNames(&namer);
-    for (int32_t i = 0; i < count; ++i) {
-        char name[64];
-        NextDatasetFileName(&namer, table[i].id, nullptr, name, sizeof name);
-        std::string path = folder / "expected.txt";
-        SaveDatasetFile(path.c_str(), table[i]);
-        files.push_back({name, ReadBytes(path)});
-    }
-    remove((folder / "expected.txt").c_str());
-    return files;
+    for (const char* name : names)
+        EXPECT_EQ(ReadBytes(folder + "/" + name), Fixture(std::string(goldenFolder) + "/" + name)) << name;
 }
 
-const char DATASETS[] = "7:25:40:xyz,9:10:30:counter,7:50:20:xyz";
+// The fixture dump tests/fixtures/logger.bin: how it is listed, and the files a save makes of it.
+const char FIXTURE_LIST[] = "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\n"
+                            "id: 7\tfrequency: 50\tsamples: 32\nid: 7\tfrequency: 1\tsamples: 0\n";
+const std::vector<const char*> FIXTURE_FILES = {"id_7.txt", "id_9.txt", "id_7_2.txt", "id_7_3.txt"};
 
 TEST(Cli, DownloadsListsSavesAndKeepsTheDumpAndExportGivesTheSameFiles)
 {
     Folder folder;
-    Simulator simulator({"--unpaced", "--datasets", DATASETS, "--write-dump", folder / "served.bin"});
+    Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin")});
     ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out", "--all", "--dump", folder / "kept.bin"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "id: 7\tfrequency: 25\tsamples: 320\nid: 9\tfrequency: 10\tsamples: 60\n"
-                       "id: 7\tfrequency: 50\tsamples: 160\n");
-    std::string served = ReadBytes(folder / "served.bin");
-    EXPECT_EQ(ReadBytes(folder / "kept.bin"), served);
-    auto expected = ExpectedFiles(served, folder);
-    ASSERT_EQ(expected.size(), 3u);
-    EXPECT_EQ(expected[2].first, "id_7_2.txt");
-    for (const auto& file : expected) EXPECT_EQ(ReadBytes(folder / ("out/" + file.first)), file.second) << file.first;
+    EXPECT_EQ(run.out, FIXTURE_LIST);
+    EXPECT_EQ(ReadBytes(folder / "kept.bin"), Fixture("logger.bin"));
+    ExpectFiles(folder / "out", "logger", FIXTURE_FILES);
 
     ProgramRun exported = Cli({"export", folder / "kept.bin", "-o", folder / "again"});
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
-    for (const auto& file : expected) EXPECT_EQ(ReadBytes(folder / ("again/" + file.first)), file.second) << file.first;
+    ExpectFiles(folder / "again", "logger", FIXTURE_FILES);
     ProgramRun listed = Cli({"list", folder / "kept.bin"});
     EXPECT_EQ(listed.exitCode, 0);
     EXPECT_EQ(listed.out, run.out);
@@ -118,7 +101,7 @@ TEST(Cli, DownloadsListsSavesAndKeepsTheDumpAndExportGivesTheSameFiles)
 TEST(Cli, ShowsABarOnATerminalAndPlainLinesOtherwise)
 {
     Folder folder;
-    Simulator simulator({"--unpaced", "--datasets", DATASETS, "--exchanges", "2"});
+    Simulator simulator({"--unpaced", "--datasets", "7:25:40:xyz,9:10:30:counter,7:50:20:xyz", "--exchanges", "2"});
     // script(1) gives the tool a terminal and records what it draws there.
     std::string command = std::string(ZELKORVA_CLI_PATH) + " download " + simulator.Slave() + " >/dev/null";
     ProgramRun terminal = RunProgram("/usr/bin/script", {"-qec", command, folder / "typescript"});
@@ -135,10 +118,10 @@ TEST(Cli, ShowsABarOnATerminalAndPlainLinesOtherwise)
 TEST(Cli, SavesOnlyTheChosenIds)
 {
     Folder folder;
-    Simulator simulator({"--unpaced", "--datasets", DATASETS});
+    Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin")});
     ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out", "--ids", "9"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(ReadBytes(folder / "out/id_9.txt"), "<missing>");
+    ExpectFiles(folder / "out", "logger", {"id_9.txt"});
     EXPECT_EQ(ReadBytes(folder / "out/id_7.txt"), "<missing>");
 }
 
@@ -151,17 +134,18 @@ struct FaultCase {
 
 TEST(Cli, ReportsTheLoggersFaultsWithTheirExitCodesAndKeepsWhatArrived)
 {
+    // The 120-byte fixture dump; a cut after 96 bytes falls inside its third dataset.
     const FaultCase cases[] = {
         {"silent", 4, "no data on the logger", 0},
         {"zero-length", 4, "no data on the logger", 0},
         {"short-header", 4, "no data on the logger", 0},
-        {"stop-after:1000", 5, "the logger fell silent: 1000 of 3000 bytes arrived", 1000},
-        {"hangup-after:1000", 5, "reading from the port failed after 1000 bytes", 1000},
+        {"stop-after:96", 5, "the logger fell silent: 96 of 120 bytes arrived", 96},
+        {"hangup-after:96", 5, "reading from the port failed after 96 bytes", 96},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.fault);
         Folder folder;
-        Simulator simulator({"--unpaced", "--pattern", "3000", "--fault", c.fault});
+        Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin"), "--fault", c.fault});
         ProgramRun run = Cli({"download", simulator.Slave(), "--all", "-o", folder / "out", "--dump", folder / "kept.bin"});
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_NE(run.err.find(c.errorText), std::string::npos) << run.err;
@@ -169,10 +153,12 @@ TEST(Cli, ReportsTheLoggersFaultsWithTheirExitCodesAndKeepsWhatArrived)
             EXPECT_EQ(ReadBytes(folder / "kept.bin"), "<missing>");
             continue;
         }
-        std::string kept = ReadBytes(folder / "kept.bin");
-        EXPECT_EQ(kept.size(), c.kept);
-        EXPECT_EQ(run.out, "id: 7\tfrequency: 138\tsamples: 995\n");
-        EXPECT_EQ(ReadBytes(folder / "out/id_7.txt"), ExpectedFiles(kept, folder)[0].second);
+        EXPECT_EQ(ReadBytes(folder / "kept.bin"), Fixture("logger.bin").substr(0, c.kept));
+        EXPECT_EQ(run.out, "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\n"
+                           "id: 7\tfrequency: 50\tsamples: 13\n");
+        ExpectFiles(folder / "out", "logger", {"id_7.txt", "id_9.txt"});
+        ExpectFiles(folder / "out", "logger-cut", {"id_7_2.txt"});
+        EXPECT_EQ(ReadBytes(folder / "out/id_7_3.txt"), "<missing>") << "the fourth header did not arrive";
     }
 }
 

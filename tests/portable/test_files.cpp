@@ -46,6 +46,34 @@ std::string ReadBytes(const std::string& path)
     return bytes;
 }
 
+std::string HostPath(const std::string& unixPath)
+{
+#ifdef _WIN32
+    std::string path = "Z:" + unixPath;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+#else
+    return unixPath;
+#endif
+}
+
+#ifndef ZELKORVA_FIXTURES
+#error "ZELKORVA_FIXTURES must name the folder of the test fixtures"
+#endif
+
+std::string FixturePath(const std::string& name)
+{
+    return HostPath(std::string(ZELKORVA_FIXTURES) + "/" + name);
+}
+
+std::string Fixture(const std::string& name)
+{
+    // Not ReadBytes' "<missing>": a lost fixture must not match a file that was not written either.
+    std::string bytes = ReadBytes(FixturePath(name));
+    return bytes == "<missing>" ? "<no fixture " + name + ">" : bytes;
+}
+
 std::string StreamContent(FILE* stream)
 {
     fflush(stream);

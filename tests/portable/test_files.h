@@ -25,6 +25,14 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 // Reads a whole file in binary mode; "<missing>" when it cannot be opened.
 std::string ReadBytes(const std::string& path);
 
+// A path of the build machine's file system as this platform opens it: the Windows build runs
+// under Wine, which shows the Unix root as drive Z:.
+std::string HostPath(const std::string& unixPath);
+
+// The bytes of a file under tests/fixtures ("logger.bin", "logger/id_7.txt"), and its path.
+std::string Fixture(const std::string& name);
+std::string FixturePath(const std::string& name);
+
 // Everything written to a stream so far, read back from its start.
 std::string StreamContent(FILE* stream);
 

@@ -14,7 +14,6 @@
 #include "common/control_ids.h"
 #include "common/dump_memory.h"
 #include "common/result_codes.h"
-#include "data/dataset_export.h"
 #include "data/download_command.h"
 #include "data/dump_decoder.h"
 #include "data/save_command.h"
@@ -98,15 +97,6 @@ protected:
     PauseRecorder pause_;
     HWND window_ = nullptr;
 };
-
-// What the writer makes of one entry, as the bytes on disk.
-std::string WriterText(const DatasetEntry& entry)
-{
-    ExportDatasets(EXPORT_FORMAT_TEXT, "expected.txt", &entry, 1);
-    std::string text = ReadBytes("expected.txt");
-    remove("expected.txt");
-    return text;
-}
 
 const char NOT_CONNECTED_TEXT[] =
     "Du är inte ansluten till enheten. Nerladdning av data \nkan bara ske efter att en anslutning upprättats.";
@@ -283,12 +273,13 @@ TEST_F(CommandTest, AReadErrorReportsTheCountAndListsWhatArrived)
 
 TEST_F(CommandTest, SavesEverySelectedDatasetAndKeepsRepeatedIdsApart)
 {
+    // The fixture dump: four datasets, three of them with id 7.
     Connect("COM14");
     BoxRecorder boxes;
     OnDownload(window_);
     ASSERT_EQ(ListLines().size(), 4u);
     // A file of an earlier save is replaced; the format selector does not change what is written.
-    WriteBytes("id_9.txt", "an earlier save, longer than the new file will be..........................");
+    WriteBytes("id_9.txt", "an earlier save, longer than the new file will be" + std::string(100, '.'));
     SendMessageA(FindChildById(window_, ID_FORMAT_COMBO), CB_SETCURSEL, 2, 0);
     SelectAll();
     std::string before = log_.Text();
@@ -296,7 +287,7 @@ TEST_F(CommandTest, SavesEverySelectedDatasetAndKeepsRepeatedIdsApart)
     EXPECT_EQ(boxes.Boxes().size(), 1u) << "only the transfer's own notice";
     EXPECT_EQ(log_.Text().substr(before.size()), "4 selected items\r\n");
     const char* names[] = {"id_7.txt", "id_9.txt", "id_7_2.txt", "id_7_3.txt"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadBytes(names[i]), WriterText(DatasetTable[i])) << names[i];
+    for (const char* name : names) EXPECT_EQ(ReadBytes(name), Fixture(std::string("logger/") + name)) << name;
 }
 
 TEST_F(CommandTest, SavingNothingSelectedWritesNoFile)
@@ -328,8 +319,8 @@ TEST_F(CommandTest, DatasetsThatCannotBeSavedAreNamedInOneBox)
     EXPECT_EQ(warning.text, "Följande dataset kunde inte sparas: id 7, id 7.\nKontrollera att filerna inte är "
                             "skrivskyddade och att det finns plats på disken.");
     EXPECT_EQ(warning.type, (UINT)(MB_OK | MB_ICONWARNING));
-    EXPECT_EQ(ReadBytes("id_9.txt"), WriterText(DatasetTable[1]));
-    EXPECT_EQ(ReadBytes("id_7_2.txt"), WriterText(DatasetTable[2]));
+    EXPECT_EQ(ReadBytes("id_9.txt"), Fixture("logger/id_9.txt"));
+    EXPECT_EQ(ReadBytes("id_7_2.txt"), Fixture("logger/id_7_2.txt"));
     std::string log = log_.Text();
     EXPECT_NE(log.find("Error: dataset 7 could not be saved to id_7.txt.\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Error: dataset 7 could not be saved to id_7_3.txt.\r\n"), std::string::npos) << log;

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "common/control_ids.h"
-#include "data/dataset_export.h"
-#include "data/dump_decoder.h"
 #include "support.h"
 #include "tools/driver_actions.h"
 
@@ -18,19 +16,11 @@ namespace {
 
 const DWORD BOX_TIMEOUT_MS = 20000;
 
-// The files the writer makes of a dump, each entry as "id_<id>.txt" would hold it.
-std::vector<std::string> WriterFiles(const std::string& dump)
+// Checks the files a save left in the folder against the golden files of the same names.
+void ExpectSavedFiles(const ScratchDirectory& scratch, const char* goldenFolder, const std::vector<const char*>& names)
 {
-    std::vector<std::string> files;
-    DatasetEntry table[256];
-    int32_t count = 256;
-    if (DecodeDump((const unsigned char*)dump.data(), (int32_t)dump.size(), table, &count) != 0) return files;
-    for (int32_t i = 0; i < count; ++i) {
-        ExportDatasets(EXPORT_FORMAT_TEXT, "expected.txt", &table[i], 1);
-        files.push_back(ReadBytes("expected.txt"));
-        remove("expected.txt");
-    }
-    return files;
+    for (const char* name : names)
+        EXPECT_EQ(ReadBytes(scratch.File(name)), Fixture(std::string(goldenFolder) + "/" + name)) << name;
 }
 
 // zelkorva.exe running in the scratch directory, with the settings file beside it.
@@ -101,29 +91,25 @@ TEST(EndToEnd, TheMainRoadFromConnectToFilesOnDisk)
     ASSERT_NE(window, nullptr);
     ASSERT_FALSE(ClickButton(window, ID_DOWNLOAD_BUTTON)) << "download must be disabled before connecting";
 
-    Connect(window, "COM3");
+    // The fixture dump: four datasets, three of them with id 7.
+    Connect(window, "COM14");
     ProgramBox box = Download(window);
     EXPECT_EQ(box.caption, "Read status");
-    EXPECT_EQ(box.text, "Received 395 bytes from ReadFile.");
-    ASSERT_TRUE(WaitForListLines(window, 3, 10000));
-    std::vector<std::string> expected = {"id: 7\tfrequency: 25\tsamples: 320", "id: 8\tfrequency: 50\tsamples: 0",
-                                         "id: 12\tfrequency: 10\tsamples: 60"};
+    EXPECT_EQ(box.text, "Received 120 bytes from ReadFile.");
+    ASSERT_TRUE(WaitForListLines(window, 4, 10000));
+    std::vector<std::string> expected = {"id: 7\tfrequency: 25\tsamples: 58", "id: 9\tfrequency: 10\tsamples: 10",
+                                         "id: 7\tfrequency: 50\tsamples: 32", "id: 7\tfrequency: 1\tsamples: 0"};
     EXPECT_EQ(ListLines(window), expected);
 
     ASSERT_TRUE(SelectAllLines(window));
     ASSERT_TRUE(ClickButtonAndWait(window, ID_SAVE_BUTTON, 20000));
-    std::vector<std::string> files = WriterFiles(SimulatorDump("com3"));
-    ASSERT_EQ(files.size(), 3u);
-    EXPECT_EQ(ReadBytes(scratch.File("id_7.txt")), files[0]);
-    EXPECT_EQ(ReadBytes(scratch.File("id_8.txt")), files[1]);
-    EXPECT_EQ(ReadBytes(scratch.File("id_12.txt")), files[2]);
-    EXPECT_EQ(files[1], "Dataset 8, sample frequency 50 Hz, 0 samples\r\n");
+    ExpectSavedFiles(scratch, "logger", {"id_7.txt", "id_9.txt", "id_7_2.txt", "id_7_3.txt"});
 
     Disconnect(window);
     EXPECT_EQ(program.CloseAndWait(), 0u);
     std::string log = ReadBytes(scratch.File("logfile.txt"));
-    EXPECT_NE(log.find("Read 395 bytes from serial port.\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("3 selected items\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Read 120 bytes from serial port.\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("4 selected items\r\n"), std::string::npos) << log;
 }
 
 TEST(EndToEnd, TheFailureBoxesAndWhatArrivedBeforeAHangUp)
@@ -146,25 +132,27 @@ TEST(EndToEnd, TheFailureBoxesAndWhatArrivedBeforeAHangUp)
               "Du är inte ansluten till enheten. Nerladdning av data \nkan bara ske efter att en anslutning upprättats.");
     Disconnect(window);
 
-    // A logger that stays silent.
-    Connect(window, "COM5");
+    // A logger with nothing in its memory: it announces a dump of length zero.
+    Connect(window, "COM6");
     ProgramBox noData = Download(window);
     EXPECT_EQ(noData.caption, "Ingen data på enheten");
     EXPECT_TRUE(ListLines(window).empty());
     Disconnect(window);
 
-    // A logger that hangs up after 1000 bytes: what arrived is listed and can be saved.
+    // A logger that hangs up after 96 bytes of the fixture dump, inside its third dataset: what
+    // arrived is listed and can be saved.
     Connect(window, "COM15");
     ProgramBox status = Download(window);
     EXPECT_EQ(status.caption, "Read status");
-    EXPECT_EQ(status.text, "Received 1000 bytes from ReadFile.");
-    ASSERT_TRUE(WaitForListLines(window, 1, 10000));
-    std::vector<std::string> files = WriterFiles(SimulatorDump("com15").substr(0, 1000));
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(ListLines(window), std::vector<std::string>{"id: 7\tfrequency: 138\tsamples: 995"});
+    EXPECT_EQ(status.text, "Received 96 bytes from ReadFile.");
+    ASSERT_TRUE(WaitForListLines(window, 3, 10000));
+    std::vector<std::string> arrived = {"id: 7\tfrequency: 25\tsamples: 58", "id: 9\tfrequency: 10\tsamples: 10",
+                                        "id: 7\tfrequency: 50\tsamples: 13"};
+    EXPECT_EQ(ListLines(window), arrived);
     ASSERT_TRUE(SelectAllLines(window));
     ASSERT_TRUE(ClickButtonAndWait(window, ID_SAVE_BUTTON, 20000));
-    EXPECT_EQ(ReadBytes(scratch.File("id_7.txt")), files[0]);
+    ExpectSavedFiles(scratch, "logger", {"id_7.txt", "id_9.txt"});
+    ExpectSavedFiles(scratch, "logger-cut", {"id_7_2.txt"});
     Disconnect(window);
     EXPECT_EQ(program.CloseAndWait(), 0u);
 }

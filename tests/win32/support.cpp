@@ -182,11 +182,7 @@ std::string SimulatorDump(const char* port)
 {
     const char* folder = getenv("SIMULATOR_DUMPS");
     if (folder == nullptr) return "<SIMULATOR_DUMPS not set>";
-    // The folder is a Unix path; Wine shows the Unix root as drive Z:.
-    std::string path = std::string("Z:") + folder + "/dump-" + port + ".bin";
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return ReadBytes(path);
+    return ReadBytes(HostPath(std::string(folder) + "/dump-" + port + ".bin"));
 }
 
 std::string ProgramPath()
