@@ -1,5 +1,6 @@
 // zelkorva-cli run as a process against the simulated logger on a pseudo-terminal: the files it
 // saves, its fault handling and exit codes, its port errors, its usage errors and its plot.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,8 +9,10 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "portable/test_files.h"
 #include "simulator.h"
 
@@ -24,37 +27,61 @@ struct ProgramRun {
     std::string out, err;
 };
 
-// Runs a program with the arguments; standard output and error go through files.
-ProgramRun RunProgram(const char* program, std::vector<std::string> args)
+// Everything that arrives on a descriptor until every writer has closed it; closes it.
+std::string ReadUntilClosed(int fd)
 {
-    std::string outPath = ScratchFileName("out"), errPath = ScratchFileName("err");
+    std::string bytes;
+    char chunk[4096];
+    ssize_t got;
+    while ((got = read(fd, chunk, sizeof chunk)) != 0) {
+        if (got > 0) bytes.append(chunk, (size_t)got);
+        else if (errno != EINTR) break;
+    }
+    close(fd);
+    return bytes;
+}
+
+// Runs a program with the arguments. Standard output and error come back through pipes, which a
+// file size cap does not reach; with fileSizeLimit every file the program writes is capped at
+// that many bytes, so a write past it fails as on a full disk.
+ProgramRun RunProgram(const char* program, std::vector<std::string> args, rlim_t fileSizeLimit = RLIM_INFINITY)
+{
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return {-1, "", "<no pipe>"};
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return {-1, "", "<no pipe>"};
+    }
     pid_t pid = fork();
     if (pid == 0) {
-        // Standard input first, so the output files cannot take descriptor 0 when the test runs
-        // without one.
         int in = open("/dev/null", O_RDONLY);
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        if (fileSizeLimit != RLIM_INFINITY && !LimitFileSize(fileSizeLimit)) _exit(126);
         std::vector<char*> argv = {(char*)program};
         for (std::string& a : args) argv.push_back(&a[0]);
         argv.push_back(nullptr);
         execv(program, argv.data());
         _exit(127);
     }
+    close(out[1]);
+    close(err[1]);
+    // Both pipes drained at once, so a program that fills one while the test reads the other
+    // cannot stall.
+    std::string errText;
+    std::thread errReader([&errText, &err] { errText = ReadUntilClosed(err[0]); });
+    std::string outText = ReadUntilClosed(out[0]);
+    errReader.join();
     int status = 0;
-    waitpid(pid, &status, 0);
-    ProgramRun run = {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(outPath), ReadBytes(errPath)};
-    remove(outPath.c_str());
-    remove(errPath.c_str());
-    return run;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return {-1, outText, errText + "<not run>"};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, outText, errText};
 }
 
-ProgramRun Cli(std::vector<std::string> args)
+ProgramRun Cli(std::vector<std::string> args, rlim_t fileSizeLimit = RLIM_INFINITY)
 {
-    return RunProgram(ZELKORVA_CLI_PATH, std::move(args));
+    return RunProgram(ZELKORVA_CLI_PATH, std::move(args), fileSizeLimit);
 }
 
 // A fresh folder for one test, removed afterwards.
@@ -218,6 +245,55 @@ TEST(Cli, FileErrors)
     ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "taken"});
     EXPECT_EQ(run.exitCode, 6);
     EXPECT_NE(run.err.find("cannot make the folder"), std::string::npos) << run.err;
+}
+
+// Under a cap of 100 bytes on every file the tool writes, id_9.txt (91 bytes) and id_7_3.txt (45)
+// fit; id_7.txt (204), id_7_2.txt (126) and the 120-byte dump do not.
+const rlim_t FILE_CAP = 100;
+
+// The files that did not fit are named and none is reported written; the others are written.
+void ExpectTheFilesOverTheCapNamed(const ProgramRun& run, const std::string& out)
+{
+    EXPECT_EQ(run.exitCode, 6) << run.err;
+    for (const char* name : {"id_7.txt", "id_7_2.txt"}) {
+        std::string path = out + "/" + name;
+        EXPECT_NE(run.err.find("zelkorva-cli: " + path + ": cannot write the file\n"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("wrote " + path + "\n"), std::string::npos) << run.err;
+    }
+    for (const char* name : {"id_9.txt", "id_7_3.txt"})
+        EXPECT_NE(run.err.find("wrote " + out + "/" + name + "\n"), std::string::npos) << run.err;
+    ExpectFiles(out, "logger", {"id_9.txt", "id_7_3.txt"});
+}
+
+TEST(Cli, WritesThatFailAfterTheFileOpenedGiveExitCode6AndNameTheFile)
+{
+    ASSERT_LE(Fixture("logger/id_9.txt").size(), FILE_CAP);
+    ASSERT_GT(Fixture("logger/id_7_2.txt").size(), FILE_CAP);
+    ASSERT_GT(Fixture("logger.bin").size(), FILE_CAP);
+    {
+        SCOPED_TRACE("export");
+        Folder folder;
+        ExpectTheFilesOverTheCapNamed(Cli({"export", FixturePath("logger.bin"), "-o", folder / "out"}, FILE_CAP),
+                                      folder / "out");
+    }
+    Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin")});
+    {
+        SCOPED_TRACE("download --all");
+        Folder folder;
+        ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out", "--all"}, FILE_CAP);
+        EXPECT_EQ(run.out, FIXTURE_LIST);
+        ExpectTheFilesOverTheCapNamed(run, folder / "out");
+    }
+    {
+        SCOPED_TRACE("download --dump");
+        Folder folder;
+        ProgramRun run = Cli({"download", simulator.Slave(), "--dump", folder / "kept.bin"}, FILE_CAP);
+        EXPECT_EQ(run.exitCode, 6) << run.err;
+        EXPECT_EQ(run.out, FIXTURE_LIST);
+        EXPECT_NE(run.err.find("zelkorva-cli: " + folder / "kept.bin" + ": cannot write the dump\n"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("kept the raw dump"), std::string::npos) << run.err;
+    }
 }
 
 TEST(Cli, PlotsADatasetAsSvgThatRenders)
