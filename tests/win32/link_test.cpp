@@ -1,5 +1,5 @@
 // The serial link under Wine against the simulated loggers that scripts/with-simulators.sh puts
-// on COM3 to COM12: opening and closing the port, the dump transfer with its faults, and the
+// on COM3 to COM15: opening and closing the port, the dump transfer with its faults, and the
 // connect, disconnect and clear buttons in the real main window.
 #include <gtest/gtest.h>
 #include <stdlib.h>
