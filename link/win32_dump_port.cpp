@@ -69,7 +69,7 @@ static void PortProgress(void* context, uint32_t done, uint32_t total)
 
 DumpPort Win32DumpPort(Win32PortState* state)
 {
-    DumpPort port = {state,          PortWriteByte,    PortRead, PortPurgeInput, PortWait,
-                     PortMilliseconds, PortIdle, PortProgress};
+    DumpPort port = {state, PortWriteByte, PortRead, PortPurgeInput, PortWait, PortMilliseconds, PortIdle,
+                     PortProgress};
     return port;
 }

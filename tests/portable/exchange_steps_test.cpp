@@ -18,9 +18,16 @@ struct Report {
     uint32_t done, total;
 };
 
+// One kind of step and how often it came in a row; the waits of a run are added up.
+struct StepRun {
+    std::string what;
+    uint32_t times;
+    uint32_t milliseconds;
+};
+
 // A logger that answers the request with the given bytes. Each read moves the clock on by
 // readMicroseconds; a wait moves it on by the time asked for. What the exchange does is written
-// down step by step: runs of the same step are kept as one, with the waits added up.
+// down step by step, runs of the same step as one.
 struct ScriptedPort {
     std::string answer;
     uint32_t readMicroseconds = 0;
@@ -29,22 +36,32 @@ struct ScriptedPort {
     uint64_t clockMicroseconds = 0;
     bool requested = false;
     size_t sent = 0;
-    std::vector<std::string> steps;
+    std::vector<StepRun> runs;
     std::vector<uint32_t> idleTurns;  // the clock at each idle turn
     std::vector<Report> reports;
     uint32_t longestWait = 0;
 
     uint32_t Now() const { return (uint32_t)(clockMicroseconds / 1000); }
 
-    void Step(const std::string& step)
+    void Record(const std::string& what, uint32_t milliseconds = 0)
     {
-        if (!steps.empty() && (steps.back() == step || steps.back().rfind(step + " x", 0) == 0)) {
-            std::string& last = steps.back();
-            size_t times = last == step ? 1 : strtoul(last.c_str() + step.size() + 2, nullptr, 10);
-            last = step + " x" + std::to_string(times + 1);
+        if (!runs.empty() && runs.back().what == what) {
+            ++runs.back().times;
+            runs.back().milliseconds += milliseconds;
             return;
         }
-        steps.push_back(step);
+        runs.push_back({what, 1, milliseconds});
+    }
+
+    // The runs as text: "wait 3000" for the waits, "read 1 x395" for a step that came 395 times.
+    std::vector<std::string> Steps() const
+    {
+        std::vector<std::string> steps;
+        for (const StepRun& run : runs) {
+            if (run.what == "wait") steps.push_back("wait " + std::to_string(run.milliseconds));
+            else steps.push_back(run.what + (run.times > 1 ? " x" + std::to_string(run.times) : ""));
+        }
+        return steps;
     }
 };
 
@@ -58,7 +75,7 @@ bool ScriptedWrite(void* context, unsigned char byte, uint32_t* written, uint32_
     ScriptedPort* port = Of(context);
     char step[16];
     snprintf(step, sizeof step, "write %02x", byte);
-    port->Step(step);
+    port->Record(step);
     if (port->failWrites) {
         *error = 31;
         return false;
@@ -71,7 +88,7 @@ bool ScriptedWrite(void* context, unsigned char byte, uint32_t* written, uint32_
 bool ScriptedRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t*)
 {
     ScriptedPort* port = Of(context);
-    port->Step("read " + std::to_string(wanted));
+    port->Record("read " + std::to_string(wanted));
     port->clockMicroseconds += port->readMicroseconds;
     size_t left = port->requested ? port->answer.size() - port->sent : 0;
     *delivered = (uint32_t)(wanted < left ? wanted : left);
@@ -81,7 +98,7 @@ bool ScriptedRead(void* context, unsigned char* into, uint32_t wanted, uint32_t*
 
 void ScriptedPurge(void* context)
 {
-    Of(context)->Step("purge");
+    Of(context)->Record("purge");
 }
 
 void ScriptedWait(void* context, uint32_t milliseconds)
@@ -89,12 +106,7 @@ void ScriptedWait(void* context, uint32_t milliseconds)
     ScriptedPort* port = Of(context);
     port->clockMicroseconds += (uint64_t)milliseconds * 1000;
     if (milliseconds > port->longestWait) port->longestWait = milliseconds;
-    if (!port->steps.empty() && port->steps.back().rfind("wait ", 0) == 0) {
-        uint32_t waited = (uint32_t)strtoul(port->steps.back().c_str() + 5, nullptr, 10);
-        port->steps.back() = "wait " + std::to_string(waited + milliseconds);
-        return;
-    }
-    port->steps.push_back("wait " + std::to_string(milliseconds));
+    port->Record("wait", milliseconds);
 }
 
 uint32_t ScriptedClock(void* context)
@@ -153,7 +165,7 @@ TEST(ExchangeSteps, WakeUpPauseRequestHeaderThenOneReadPerByte)
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.received, 395);
     std::vector<std::string> expected = {"purge", "write 77", "wait 3000", "write 72", "read 3", "read 1 x395"};
-    EXPECT_EQ(port.steps, expected);
+    EXPECT_EQ(port.Steps(), expected);
     EXPECT_LE(port.longestWait, (uint32_t)IDLE_INTERVAL_MS) << "the pause comes in slices";
 }
 
@@ -164,7 +176,7 @@ TEST(ExchangeSteps, AFailedWakeUpEndsTheExchangeBeforeThePause)
     port.answer = Answer(10);
     port.failWrites = true;
     EXPECT_EQ(RunOver(port).result, ERR_WRITE_FAILED);
-    EXPECT_EQ(port.steps, (std::vector<std::string>{"purge", "write 77"}));
+    EXPECT_EQ(port.Steps(), (std::vector<std::string>{"purge", "write 77"}));
     EXPECT_TRUE(port.reports.empty());
 }
 
