@@ -6,23 +6,35 @@
 #include "../common/log_file.h"
 #include "../common/result_codes.h"
 
+// The port reports ERROR_TIMEOUT as success with nothing written; it is a failure all the same.
+static const uint32_t WRITE_TIMED_OUT = 1460;
+
+static void Idle(const DumpPort* port)
+{
+    if (port->idle != nullptr) port->idle(port->context);
+}
+
+// A write that returns with no byte sent (the write bound ran out, for example under hardware
+// flow control with the logger off) is a failed write: the logger never saw the command.
 static bool SendCommand(const DumpPort* port, unsigned char command)
 {
     unsigned char commandBuffer[8];
     ZeroBuffer(commandBuffer, sizeof commandBuffer);
     commandBuffer[0] = command;
     uint32_t written = 0, error = 0;
-    if (!port->writeByte(port->context, commandBuffer[0], &written, &error)) {
+    bool sent = port->writeByte(port->context, commandBuffer[0], &written, &error);
+    // A write can take up to its bound; the front end gets its turn after each one.
+    Idle(port);
+    if (sent && written != 1) {
+        sent = false;
+        error = WRITE_TIMED_OUT;
+    }
+    if (!sent) {
         LogWrite("Serial port write failed, error: %u\n", (unsigned)error);
         return false;
     }
     LogWrite("Wrote %d bytes to serial port.\n", (int)written);
     return true;
-}
-
-static void Idle(const DumpPort* port)
-{
-    if (port->idle != nullptr) port->idle(port->context);
 }
 
 // The logger needs its time to wake up; the front end gets its turn between the slices.

@@ -30,8 +30,9 @@ struct DumpPort {
     void (*wait)(void* context, uint32_t milliseconds);
     // A steady clock in milliseconds: any origin, never set back, allowed to wrap around.
     uint32_t (*milliseconds)(void* context);
-    // The front end's turn while the exchange runs (null for none): called after each slice of
-    // the wake-up pause and, while bytes arrive, whenever IDLE_INTERVAL_MS have passed.
+    // The front end's turn while the exchange runs (null for none): called after each command
+    // write, after each slice of the wake-up pause and, while bytes arrive, whenever
+    // IDLE_INTERVAL_MS have passed.
     void (*idle)(void* context);
     // The transfer's progress: once with done 0 when the length is known, then whenever
     // PROGRESS_INTERVAL_MS have passed as bytes arrive, and once at the end with the final count.
@@ -42,7 +43,8 @@ struct DumpPort {
 // from DumpAllocate, which the caller owns and releases with DumpRelease, and *received the bytes
 // that arrived, which may be fewer than N when the logger falls silent: the data loop ends at the
 // first read that delivers nothing.
-// Results: 0; ERR_WRITE_FAILED when a command byte is not sent; ERR_READ_FAILED when a read fails
+// Results: 0; ERR_WRITE_FAILED when a command byte is not sent (also a write that reports
+// success with no byte written); ERR_READ_FAILED when a read fails
 // (*received: the dump bytes that arrived before, 0 for the header; *buffer set once allocated);
 // ERR_NO_DATA when fewer than 3 header bytes arrive or N is 0; ERR_INVALID_ARG when an argument is
 // null or the block cannot be allocated (*buffer is then null).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,17 @@ struct StepRun {
 struct ScriptedPort {
     std::string answer;
     uint32_t readMicroseconds = 0;
-    bool failWrites = false;
+    // The write that goes wrong (1 the wake-up byte, 2 the request, 0 none) and how.
+    int failingWrite = 0;
+    bool failWithZeroWritten = false;
 
     uint64_t clockMicroseconds = 0;
     bool requested = false;
     size_t sent = 0;
     std::vector<StepRun> runs;
     std::vector<uint32_t> idleTurns;  // the clock at each idle turn
+    std::vector<std::string> idleAfter;  // the step that came before each idle turn
+    int writes = 0;
     std::vector<Report> reports;
     uint32_t longestWait = 0;
 
@@ -76,7 +81,11 @@ bool ScriptedWrite(void* context, unsigned char byte, uint32_t* written, uint32_
     char step[16];
     snprintf(step, sizeof step, "write %02x", byte);
     port->Record(step);
-    if (port->failWrites) {
+    if (++port->writes == port->failingWrite) {
+        if (port->failWithZeroWritten) {
+            *written = 0;
+            return true;
+        }
         *error = 31;
         return false;
     }
@@ -116,7 +125,9 @@ uint32_t ScriptedClock(void* context)
 
 void ScriptedIdle(void* context)
 {
-    Of(context)->idleTurns.push_back(Of(context)->Now());
+    ScriptedPort* port = Of(context);
+    port->idleTurns.push_back(port->Now());
+    port->idleAfter.push_back(port->runs.empty() ? "" : port->runs.back().what);
 }
 
 void ScriptedProgress(void* context, uint32_t done, uint32_t total)
@@ -169,15 +180,50 @@ TEST(ExchangeSteps, WakeUpPauseRequestHeaderThenOneReadPerByte)
     EXPECT_LE(port.longestWait, (uint32_t)IDLE_INTERVAL_MS) << "the pause comes in slices";
 }
 
-TEST(ExchangeSteps, AFailedWakeUpEndsTheExchangeBeforeThePause)
+struct WriteFailureCase {
+    int failingWrite;
+    bool zeroWritten;
+    std::vector<std::string> steps;
+    const char* logged;
+};
+
+TEST(ExchangeSteps, ACommandByteThatIsNotSentEndsTheExchange)
+{
+    const std::vector<std::string> toWakeUp = {"purge", "write 77"};
+    const std::vector<std::string> toRequest = {"purge", "write 77", "wait 3000", "write 72"};
+    const WriteFailureCase cases[] = {
+        {1, false, toWakeUp, "Serial port write failed, error: 31\n"},
+        {2, false, toRequest, "Serial port write failed, error: 31\n"},
+        // A write that times out reports success with no byte written: ERROR_TIMEOUT.
+        {1, true, toWakeUp, "Serial port write failed, error: 1460\n"},
+        {2, true, toRequest, "Serial port write failed, error: 1460\n"},
+    };
+    for (const WriteFailureCase& c : cases) {
+        SCOPED_TRACE("write " + std::to_string(c.failingWrite) + (c.zeroWritten ? ", 0 bytes written" : ", error"));
+        CapturedLog log;
+        ScriptedPort port;
+        port.answer = Answer(10);
+        port.failingWrite = c.failingWrite;
+        port.failWithZeroWritten = c.zeroWritten;
+        EXPECT_EQ(RunOver(port).result, ERR_WRITE_FAILED);
+        EXPECT_EQ(port.Steps(), c.steps);
+        EXPECT_TRUE(port.reports.empty());
+        std::string text = log.Text();
+        EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+        EXPECT_EQ(text.find("Wrote 0 bytes"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Issuing request call.") != std::string::npos, c.failingWrite == 2) << text;
+    }
+}
+
+TEST(ExchangeSteps, TheFrontEndGetsItsTurnAfterEachCommandWrite)
 {
     CapturedLog log;
     ScriptedPort port;
-    port.answer = Answer(10);
-    port.failWrites = true;
-    EXPECT_EQ(RunOver(port).result, ERR_WRITE_FAILED);
-    EXPECT_EQ(port.Steps(), (std::vector<std::string>{"purge", "write 77"}));
-    EXPECT_TRUE(port.reports.empty());
+    port.answer = Answer(5);
+    ASSERT_EQ(RunOver(port).result, 0);
+    ASSERT_GE(port.idleAfter.size(), 2u);
+    EXPECT_EQ(port.idleAfter.front(), "write 77");
+    EXPECT_EQ(std::count(port.idleAfter.begin(), port.idleAfter.end(), "write 72"), 1);
 }
 
 struct PaceCase {
@@ -236,7 +282,8 @@ TEST(ExchangeSteps, TheFrontEndGetsItsTurnEveryTenthOfASecondWhileWaitingAndRead
         previous = turn;
     }
     EXPECT_GE(previous + IDLE_INTERVAL_MS + 1, 9000u) << "turns until the end of the data";
-    EXPECT_LE(port.idleTurns.size(), 9000u / IDLE_INTERVAL_MS + 1) << "not more often than needed";
+    // One after each of the two command writes besides those by the clock.
+    EXPECT_LE(port.idleTurns.size(), 9000u / IDLE_INTERVAL_MS + 1 + 2) << "not more often than needed";
 }
 
 }  // namespace

@@ -116,7 +116,9 @@ TEST_F(LinkTest, PortNamesWithoutABackslashOpenInTheDeviceNamespace)
         const char* name;
         int32_t result;
     } cases[] = {{"COM3", 0},        {"COM10", 0},          {"\\\\.\\COM3", 0},  {"", ERR_OPEN_FAILED},
-                 {"NOPORT", ERR_OPEN_FAILED}, {"\\\\.\\NOPORT", ERR_OPEN_FAILED}, {"COM19", ANY_FAILURE}};
+                 {"NOPORT", ERR_OPEN_FAILED}, {"\\\\.\\NOPORT", ERR_OPEN_FAILED}, {"COM19", ANY_FAILURE},
+                 // The way port names were written for DOS: one colon is dropped, not two.
+                 {"COM3:", 0},       {"COM10:", 0},         {"COM3::", ERR_OPEN_FAILED}, {":", ERR_OPEN_FAILED}};
     for (const NameCase& c : cases) {
         int32_t result = OpenSerialPort(c.name, nullptr);
         if (c.result == ANY_FAILURE) {
@@ -127,6 +129,91 @@ TEST_F(LinkTest, PortNamesWithoutABackslashOpenInTheDeviceNamespace)
         EXPECT_EQ(PortHandle != nullptr, c.result == 0) << "'" << c.name << "'";
         CloseSerialPort();
     }
+}
+
+TEST_F(LinkTest, ANullOrOverlongNameOpensNothing)
+{
+    EXPECT_EQ(OpenSerialPort(nullptr, nullptr), ERR_INVALID_ARG);
+    EXPECT_EQ(PortHandle, nullptr);
+
+    // A file whose name is the long name's first 63 characters: a name cut to fit the device name
+    // would open it, and only then find that it is no port.
+    std::string shortName = ".\\" + std::string(61, 'p');
+    WriteBytes(shortName, "not a port");
+    ASSERT_EQ(ReadBytes(shortName), "not a port");
+    EXPECT_EQ(OpenSerialPort(shortName.c_str(), nullptr), ERR_GET_COMM) << "the file opens, as any name does";
+    std::string longName = shortName + "q";
+    EXPECT_EQ(OpenSerialPort(longName.c_str(), nullptr), ERR_OPEN_FAILED);
+    EXPECT_EQ(OpenSerialPort(("COM3" + std::string(70, 'x')).c_str(), nullptr), ERR_OPEN_FAILED);
+    EXPECT_EQ(PortHandle, nullptr);
+}
+
+// Watches the port-state record on its way in and out of the port.
+DCB WrittenState;
+int StatesWritten = 0;
+
+// The state as a port that another program configured on real hardware would give it: Wine's
+// serial layer on a pty keeps only CTS flow control of these.
+BOOL WINAPI ReadStateLeftByAnotherProgram(HANDLE port, LPDCB state)
+{
+    if (!GetCommState(port, state)) return FALSE;
+    state->fOutxCtsFlow = TRUE;
+    state->fOutxDsrFlow = TRUE;
+    state->fDsrSensitivity = TRUE;
+    state->fAbortOnError = TRUE;
+    state->fDtrControl = DTR_CONTROL_ENABLE;
+    state->fRtsControl = RTS_CONTROL_ENABLE;
+    return TRUE;
+}
+
+BOOL WINAPI WriteAndRecordState(HANDLE port, LPDCB state)
+{
+    WrittenState = *state;
+    ++StatesWritten;
+    return SetCommState(port, state);
+}
+
+TEST_F(LinkTest, FlowControlAndAbortOnErrorLeftByAnotherProgramAreCleared)
+{
+    // What survives on a pty: CTS flow control, set through another handle first.
+    HANDLE previous = CreateFileA("\\\\.\\COM12", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(previous, INVALID_HANDLE_VALUE);
+    DCB left;
+    ZeroMemory(&left, sizeof left);
+    left.DCBlength = sizeof left;
+    ASSERT_TRUE(GetCommState(previous, &left));
+    left.fOutxCtsFlow = TRUE;
+    ASSERT_TRUE(SetCommState(previous, &left));
+    ZeroMemory(&left, sizeof left);
+    left.DCBlength = sizeof left;
+    ASSERT_TRUE(GetCommState(previous, &left));
+    ASSERT_TRUE(left.fOutxCtsFlow) << "the platform keeps CTS flow control across handles";
+    CloseHandle(previous);
+
+    ASSERT_EQ(OpenSerialPort("COM12", nullptr), 0);
+    DCB state;
+    ZeroMemory(&state, sizeof state);
+    state.DCBlength = sizeof state;
+    ASSERT_TRUE(GetCommState(PortHandle, &state));
+    EXPECT_FALSE(state.fOutxCtsFlow);
+    ASSERT_EQ(CloseSerialPort(), 0);
+
+    // The rest, in the record the port is given.
+    StatesWritten = 0;
+    CommStateReader = ReadStateLeftByAnotherProgram;
+    CommStateWriter = WriteAndRecordState;
+    int32_t result = OpenSerialPort("COM12", nullptr);
+    CommStateReader = GetCommState;
+    CommStateWriter = SetCommState;
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(StatesWritten, 1);
+    EXPECT_FALSE(WrittenState.fOutxCtsFlow);
+    EXPECT_FALSE(WrittenState.fOutxDsrFlow);
+    EXPECT_FALSE(WrittenState.fDsrSensitivity);
+    EXPECT_FALSE(WrittenState.fAbortOnError);
+    EXPECT_EQ(WrittenState.fDtrControl, (DWORD)DTR_CONTROL_ENABLE) << "the DTR line stays as it was";
+    EXPECT_EQ(WrittenState.fRtsControl, (DWORD)RTS_CONTROL_ENABLE) << "the RTS line stays as it was";
+    EXPECT_EQ(WrittenState.BaudRate, 115200u);
 }
 
 TEST_F(LinkTest, DownloadsAMultiRecordDumpAfterTheRealPauseAndReportsIt)
