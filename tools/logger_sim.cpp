@@ -167,144 +167,287 @@ bool SendPaced(int master, const unsigned char* bytes, size_t count, bool paced)
     return sent == count;
 }
 
+// The header that announces n dump bytes.
+void HeaderFor(size_t n, unsigned char header[3])
+{
+    header[0] = (unsigned char)(n >> 16);
+    header[1] = (unsigned char)(n >> 8);
+    header[2] = (unsigned char)n;
+}
+
+// The pty the host talks to. The simulator keeps the slave open too.
+struct Line {
+    int master = -1;
+    int slave = -1;
+    std::string slavePath;
+    std::string link;  // the symlink to the slave, if any
+};
+
+void CloseLine(Line& line)
+{
+    if (!line.link.empty()) unlink(line.link.c_str());
+    if (line.slave >= 0) close(line.slave);
+    if (line.master >= 0) close(line.master);
+    line.slave = line.master = -1;
+}
+
+// How the logger answers one request; false when it has hung up and serving ends.
+typedef bool (*Answer)(Line& line, const Bytes& dump, const Fault& fault, bool paced);
+
+bool AnswerInFull(Line& line, const Bytes& dump, const Fault&, bool paced)
+{
+    unsigned char header[3];
+    HeaderFor(dump.size(), header);
+    SendPaced(line.master, header, 3, paced);
+    SendPaced(line.master, dump.data(), dump.size(), paced);
+    return true;
+}
+
+bool AnswerNothing(Line&, const Bytes&, const Fault&, bool)
+{
+    return true;
+}
+
+bool AnswerZeroLength(Line& line, const Bytes&, const Fault&, bool paced)
+{
+    unsigned char zero[3] = {0, 0, 0};
+    SendPaced(line.master, zero, 3, paced);
+    return true;
+}
+
+bool AnswerShortHeader(Line& line, const Bytes& dump, const Fault&, bool paced)
+{
+    unsigned char header[3];
+    HeaderFor(dump.size(), header);
+    SendPaced(line.master, header, 2, paced);
+    return true;
+}
+
+// The header and the first K bytes of the dump (all of it when K is larger).
+size_t SendHeaderAndFirst(Line& line, const Bytes& dump, const Fault& fault, bool paced)
+{
+    unsigned char header[3];
+    HeaderFor(dump.size(), header);
+    SendPaced(line.master, header, 3, paced);
+    size_t k = (size_t)(fault.k > 0 ? fault.k : 0);
+    if (k > dump.size()) k = dump.size();
+    SendPaced(line.master, dump.data(), k, paced);
+    return k;
+}
+
+bool AnswerThenStop(Line& line, const Bytes& dump, const Fault& fault, bool paced)
+{
+    SendHeaderAndFirst(line, dump, fault, paced);
+    return true;
+}
+
+bool AnswerWithPause(Line& line, const Bytes& dump, const Fault& fault, bool paced)
+{
+    size_t k = SendHeaderAndFirst(line, dump, fault, paced);
+    timespec pause = {(time_t)(fault.pauseMs / 1000), (long)(fault.pauseMs % 1000) * 1000000L};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR && !Stopping) {}
+    SendPaced(line.master, dump.data() + k, dump.size() - k, paced);
+    return true;
+}
+
+bool AnswerThenHangUp(Line& line, const Bytes& dump, const Fault& fault, bool paced)
+{
+    SendHeaderAndFirst(line, dump, fault, paced);
+    // A hang-up throws away what the host has not read yet: let it take the K bytes first.
+    AwaitHostHasRead(line.slave);
+    CloseLine(line);
+    return false;
+}
+
+struct FaultMode {
+    const char* name;
+    Answer answer;
+};
+
+// The stray byte is set up before the host opens the line; its answers are whole.
+const FaultMode FAULT_MODES[] = {
+    {"none", AnswerInFull},           {"stray-byte", AnswerInFull},     {"silent", AnswerNothing},
+    {"zero-length", AnswerZeroLength}, {"short-header", AnswerShortHeader}, {"stop-after", AnswerThenStop},
+    {"pause-after", AnswerWithPause}, {"hangup-after", AnswerThenHangUp},
+};
+
+// MODE, MODE:K or MODE:K:MS; false for a mode not in the table.
+bool ParseFault(const std::string& text, Fault& fault)
+{
+    size_t colon = text.find(':');
+    fault.mode = text.substr(0, colon);
+    if (colon != std::string::npos) {
+        fault.k = atol(text.c_str() + colon + 1);
+        size_t second = text.find(':', colon + 1);
+        if (second != std::string::npos) fault.pauseMs = atol(text.c_str() + second + 1);
+    }
+    for (const FaultMode& mode : FAULT_MODES) {
+        if (fault.mode == mode.name) return true;
+    }
+    return false;
+}
+
+Answer AnswerFor(const Fault& fault)
+{
+    for (const FaultMode& mode : FAULT_MODES) {
+        if (fault.mode == mode.name) return mode.answer;
+    }
+    return AnswerInFull;
+}
+
+struct Options {
+    std::string link, dumpFile, writeDump, datasets = "7:25:40:xyz,8:50:0:xyz,12:10:30:counter";
+    long pattern = -1;
+    bool paced = true;
+    long exchanges = -1;  // -1: every exchange until stopped
+    Fault fault;
+};
+
 void Usage()
 {
     fprintf(stderr, "usage: logger_sim [--link PATH] [--dump-file FILE | --datasets LIST | --pattern N] [--unpaced]\n"
                     "                  [--fault MODE] [--exchanges N] [--write-dump FILE]\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+bool ParseArguments(int argc, char** argv, Options& options)
 {
-    std::string link, dumpFile, writeDump, datasets = "7:25:40:xyz,8:50:0:xyz,12:10:30:counter";
-    long pattern = -1;
-    bool paced = true;
-    long exchanges = -1;
-    Fault fault;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (arg == "--unpaced") paced = false;
-        else if (arg == "--link" && value) link = argv[++i];
-        else if (arg == "--dump-file" && value) dumpFile = argv[++i];
-        else if (arg == "--write-dump" && value) writeDump = argv[++i];
-        else if (arg == "--datasets" && value) datasets = argv[++i];
-        else if (arg == "--pattern" && value) pattern = atol(argv[++i]);
-        else if (arg == "--exchanges" && value) exchanges = atol(argv[++i]);
+        if (arg == "--unpaced") options.paced = false;
+        else if (arg == "--link" && value) options.link = argv[++i];
+        else if (arg == "--dump-file" && value) options.dumpFile = argv[++i];
+        else if (arg == "--write-dump" && value) options.writeDump = argv[++i];
+        else if (arg == "--datasets" && value) options.datasets = argv[++i];
+        else if (arg == "--pattern" && value) options.pattern = atol(argv[++i]);
+        else if (arg == "--exchanges" && value) options.exchanges = atol(argv[++i]);
         else if (arg == "--fault" && value) {
-            std::string faultText = argv[++i];
-            size_t colon = faultText.find(':');
-            fault.mode = faultText.substr(0, colon);
-            if (colon != std::string::npos) {
-                fault.k = atol(faultText.c_str() + colon + 1);
-                size_t second = faultText.find(':', colon + 1);
-                if (second != std::string::npos) fault.pauseMs = atol(faultText.c_str() + second + 1);
-            }
+            if (!ParseFault(argv[++i], options.fault)) return false;
         } else {
-            Usage();
-            return 2;
+            return false;
         }
     }
-    Bytes dump;
-    for (long i = 0; i < pattern; ++i) dump.push_back((unsigned char)(i * 131 + 7));
-    if (pattern < 0 && (!dumpFile.empty() ? !ReadFileBytes(dumpFile.c_str(), dump) : !BuildDump(datasets, dump))) {
-        fprintf(stderr, "logger_sim: cannot make the dump\n");
-        return 2;
-    }
-    if (!writeDump.empty()) {
-        FILE* out = fopen(writeDump.c_str(), "wb");
-        if (out == nullptr || fwrite(dump.data(), 1, dump.size(), out) != dump.size() || fclose(out) != 0) {
-            fprintf(stderr, "logger_sim: cannot write %s\n", writeDump.c_str());
-            return 2;
-        }
-    }
-    // With --exchanges 0 the simulator only writes the dump.
-    if (exchanges == 0) return 0;
-    if (dump.size() > 0xFFFFFF) {
-        fprintf(stderr, "logger_sim: a dump holds at most 16777215 bytes\n");
-        return 2;
-    }
+    return true;
+}
 
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        perror("logger_sim: pty");
-        return 1;
+bool MakeDump(const Options& options, Bytes& dump)
+{
+    if (options.pattern >= 0) {
+        for (long i = 0; i < options.pattern; ++i) dump.push_back((unsigned char)(i * 131 + 7));
+        return true;
     }
-    const char* slavePath = ptsname(master);
-    // Holding the slave open keeps the pty alive between the host's opens, and sets it raw.
-    int slave = open(slavePath, O_RDWR | O_NOCTTY);
+    if (!options.dumpFile.empty()) return ReadFileBytes(options.dumpFile.c_str(), dump);
+    return BuildDump(options.datasets, dump);
+}
+
+bool WriteDumpFile(const std::string& path, const Bytes& dump)
+{
+    FILE* out = fopen(path.c_str(), "wb");
+    bool written = out != nullptr && fwrite(dump.data(), 1, dump.size(), out) == dump.size();
+    if (out != nullptr && fclose(out) != 0) written = false;
+    return written;
+}
+
+// A new pty with its slave held open and raw; false with a message when that fails.
+bool OpenLine(Line& line)
+{
+    line.master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (line.master < 0 || grantpt(line.master) != 0 || unlockpt(line.master) != 0) {
+        perror("logger_sim: pty");
+        return false;
+    }
+    line.slavePath = ptsname(line.master);
+    // Holding the slave open keeps the pty alive between the host's opens.
+    line.slave = open(line.slavePath.c_str(), O_RDWR | O_NOCTTY);
     termios raw;
-    if (slave < 0 || tcgetattr(slave, &raw) != 0) {
+    if (line.slave < 0 || tcgetattr(line.slave, &raw) != 0) {
         perror("logger_sim: slave");
-        return 1;
+        return false;
     }
     cfmakeraw(&raw);
-    tcsetattr(slave, TCSANOW, &raw);
-    // The stray byte waits in the line before anyone can know where the line is.
-    if (fault.mode == "stray-byte") {
-        unsigned char stray = 0x55;
-        if (write(master, &stray, 1) != 1) return 1;
-        // It must be in the slave's input queue before the host opens the line.
-        if (UnreadBytes(slave) != 1) {
-            fprintf(stderr, "logger_sim: the stray byte did not reach the line\n");
-            return 1;
-        }
+    tcsetattr(line.slave, TCSANOW, &raw);
+    return true;
+}
+
+// The stray byte waits in the line before anyone can know where the line is: it must be in the
+// slave's input queue before the host opens it.
+bool PlantStrayByte(Line& line)
+{
+    unsigned char stray = 0x55;
+    if (write(line.master, &stray, 1) == 1 && UnreadBytes(line.slave) == 1) return true;
+    fprintf(stderr, "logger_sim: the stray byte did not reach the line\n");
+    return false;
+}
+
+bool LinkSlave(Line& line, const std::string& link)
+{
+    unlink(link.c_str());
+    if (symlink(line.slavePath.c_str(), link.c_str()) != 0) {
+        perror("logger_sim: link");
+        return false;
     }
-    if (!link.empty()) {
-        unlink(link.c_str());
-        if (symlink(slavePath, link.c_str()) != 0) {
-            perror("logger_sim: link");
-            return 1;
-        }
-    }
+    line.link = link;
+    return true;
+}
+
+void StopOnSignals()
+{
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = OnSignal;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    printf("%s\n", slavePath);
+}
+
+// Answers each wake-up and request until stopped, the exchanges are served or the line hung up.
+void Serve(Line& line, const Bytes& dump, const Options& options)
+{
+    Answer answer = AnswerFor(options.fault);
+    for (long served = 0; options.exchanges < 0 || served < options.exchanges; ++served) {
+        if (!AwaitByte(line.master, 0x77) || !AwaitByte(line.master, 0x72)) return;
+        if (!answer(line, dump, options.fault, options.paced)) return;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseArguments(argc, argv, options)) {
+        Usage();
+        return 2;
+    }
+    Bytes dump;
+    if (!MakeDump(options, dump)) {
+        fprintf(stderr, "logger_sim: cannot make the dump\n");
+        return 2;
+    }
+    if (!options.writeDump.empty() && !WriteDumpFile(options.writeDump, dump)) {
+        fprintf(stderr, "logger_sim: cannot write %s\n", options.writeDump.c_str());
+        return 2;
+    }
+    // With --exchanges 0 the simulator only writes the dump.
+    if (options.exchanges == 0) return 0;
+    if (dump.size() > 0xFFFFFF) {
+        fprintf(stderr, "logger_sim: a dump holds at most 16777215 bytes\n");
+        return 2;
+    }
+
+    Line line;
+    if (!OpenLine(line)) return 1;
+    if (options.fault.mode == "stray-byte" && !PlantStrayByte(line)) return 1;
+    if (!options.link.empty() && !LinkSlave(line, options.link)) return 1;
+    StopOnSignals();
+    printf("%s\n", line.slavePath.c_str());
     fflush(stdout);
 
-    for (long served = 0; (exchanges < 0 || served < exchanges) && !Stopping; ++served) {
-        if (!AwaitByte(master, 0x77) || !AwaitByte(master, 0x72)) break;
-        size_t n = dump.size();
-        unsigned char header[3] = {(unsigned char)(n >> 16), (unsigned char)(n >> 8), (unsigned char)n};
-        if (fault.mode == "silent") continue;
-        if (fault.mode == "zero-length") {
-            unsigned char zero[3] = {0, 0, 0};
-            SendPaced(master, zero, 3, paced);
-            continue;
-        }
-        if (fault.mode == "short-header") {
-            SendPaced(master, header, 2, paced);
-            continue;
-        }
-        SendPaced(master, header, 3, paced);
-        size_t k = (size_t)(fault.k > 0 ? fault.k : 0);
-        if (k > n) k = n;
-        if (fault.mode == "stop-after") {
-            SendPaced(master, dump.data(), k, paced);
-        } else if (fault.mode == "pause-after") {
-            SendPaced(master, dump.data(), k, paced);
-            usleep((useconds_t)fault.pauseMs * 1000);
-            SendPaced(master, dump.data() + k, n - k, paced);
-        } else if (fault.mode == "hangup-after") {
-            SendPaced(master, dump.data(), k, paced);
-            // A hang-up throws away what the host has not read yet: let it take the K bytes first.
-            AwaitHostHasRead(slave);
-            close(slave);
-            close(master);
-            if (!link.empty()) unlink(link.c_str());
-            return 0;
-        } else {
-            SendPaced(master, dump.data(), n, paced);
-        }
-    }
+    Serve(line, dump, options);
     // Closing the pty would throw away what the host has not read yet: stay until told to stop.
-    while (!Stopping) pause();
-    if (!link.empty()) unlink(link.c_str());
-    close(slave);
-    close(master);
+    // After a hang-up the line is already gone.
+    if (line.master >= 0) {
+        while (!Stopping) pause();
+    }
+    CloseLine(line);
     return 0;
 }
