@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "../data/dataset_export.h"
+#include "../data/sample_records.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "../common/format_bounded.h"
 #include "../common/result_codes.h"
 #include "../data/dataset_files.h"
+#include "../data/dataset_list_line.h"
 #include "../data/dump_decoder.h"
 #include "../link/dump_exchange.h"
 #include "cli_platform.h"
@@ -175,9 +176,11 @@ void DecodeIntoTable(const unsigned char* dump, int32_t size)
 void DecodeAndList(const unsigned char* dump, int32_t size)
 {
     DecodeIntoTable(dump, size);
-    for (int32_t i = 0; i < DatasetCount; ++i)
-        printf("id: %u\tfrequency: %u\tsamples: %u\n", (unsigned)DatasetTable[i].id, (unsigned)DatasetTable[i].frequency,
-               (unsigned)DatasetTable[i].length);
+    char line[DATASET_LIST_LINE_SIZE];
+    for (int32_t i = 0; i < DatasetCount; ++i) {
+        FormatDatasetListLine(line, sizeof line, DatasetTable[i]);
+        printf("%s\n", line);
+    }
     fflush(stdout);
 }
 

@@ -10,6 +10,7 @@
 #include "../common/result_codes.h"
 #include "../link/connection.h"
 #include "../link/download_dump.h"
+#include "dataset_list_line.h"
 #include "dump_decoder.h"
 
 unsigned char* DumpBuffer = nullptr;
@@ -83,11 +84,9 @@ void OnDownload(HWND mainWindow)
         LogWrite("Error while decoding data.\n");
         return;
     }
-    char line[LIST_TEXT_SIZE];
+    char line[DATASET_LIST_LINE_SIZE];
     for (int32_t i = 0; i < DatasetCount; ++i) {
-        const DatasetEntry& entry = DatasetTable[i];
-        FormatBounded(line, sizeof line, "id: %u\tfrequency: %u\tsamples: %u", (unsigned)entry.id,
-                      (unsigned)entry.frequency, (unsigned)entry.length);
+        FormatDatasetListLine(line, sizeof line, DatasetTable[i]);
         AddListLine(FindChildById(mainWindow, ID_DATASET_LIST), line);
     }
 }
