@@ -1,12 +1,14 @@
-// Opening a file for text written the Windows way: every "\n" written is stored as CR LF, on
+// Creating a file for text written the Windows way: every "\n" written is stored as CR LF, on
 // every platform, so files made anywhere are the same bytes.
 #ifndef ZELKORVA_TEXT_FILE_H
 #define ZELKORVA_TEXT_FILE_H
 
 #include <stdio.h>
 
-// Creates or empties the file at path and returns a stream that stores "\n" as CR LF, or null
-// when the file cannot be opened. Close it with fclose, which reports a failed write.
-FILE* OpenCrLfTextFile(const char* path);
+// Creates a new file at path and returns a stream that stores "\n" as CR LF. Null when the file
+// cannot be made, with errno EEXIST when something of that name is already there: a file that
+// exists is never opened, so nothing in it is lost. Close the stream with fclose, which reports a
+// failed write.
+FILE* CreateNewCrLfTextFile(const char* path);
 
 #endif

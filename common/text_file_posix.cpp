@@ -2,8 +2,10 @@
 #include "text_file.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,26 +34,34 @@ int CloseCrLf(void* cookie)
     return result;
 }
 
+// The stream over a file just created at path; null, with the file removed, when it cannot be had.
+FILE* CrLfStreamOver(int fd, const char* path)
+{
+    FILE* file = fdopen(fd, "wb");
+    CrLfFile* crlf = file != nullptr ? (CrLfFile*)malloc(sizeof(CrLfFile)) : nullptr;
+    FILE* stream = nullptr;
+    if (crlf != nullptr) {
+        crlf->file = file;
+        cookie_io_functions_t functions;
+        memset(&functions, 0, sizeof functions);
+        functions.write = WriteCrLf;
+        functions.close = CloseCrLf;
+        stream = fopencookie(crlf, "w", functions);
+    }
+    if (stream != nullptr) return stream;
+    free(crlf);
+    if (file != nullptr) fclose(file);
+    else close(fd);
+    unlink(path);
+    errno = ENOMEM;  // not EEXIST: the name was free
+    return nullptr;
+}
+
 }  // namespace
 
-FILE* OpenCrLfTextFile(const char* path)
+FILE* CreateNewCrLfTextFile(const char* path)
 {
-    FILE* file = fopen(path, "wb");
-    if (file == nullptr) return nullptr;
-    CrLfFile* crlf = (CrLfFile*)malloc(sizeof(CrLfFile));
-    if (crlf == nullptr) {
-        fclose(file);
-        return nullptr;
-    }
-    crlf->file = file;
-    cookie_io_functions_t functions;
-    memset(&functions, 0, sizeof functions);
-    functions.write = WriteCrLf;
-    functions.close = CloseCrLf;
-    FILE* stream = fopencookie(crlf, "w", functions);
-    if (stream == nullptr) {
-        fclose(file);
-        free(crlf);
-    }
-    return stream;
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    return CrLfStreamOver(fd, path);
 }

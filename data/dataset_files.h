@@ -20,8 +20,10 @@ void StartDatasetFileNames(DatasetFileNamer* namer);
 // is put in front of it with a slash).
 void NextDatasetFileName(DatasetFileNamer* namer, int32_t id, const char* folder, char* name, size_t capacity);
 
-// Writes one dataset as text to path, every line ending in CR LF. False when the file did not
-// open or a write or the close reported an error.
+// Writes one dataset as text to path, every line ending in CR LF, replacing a file there. The text
+// is written to a temporary file beside path that takes its place only when every byte was written
+// and it closed without error. False when a write, the close or the move failed, or when the file
+// at path is write-protected; no temporary file is left then, and a file at path keeps its bytes.
 bool SaveDatasetFile(const char* path, const DatasetEntry& entry);
 
 #endif

@@ -1,4 +1,4 @@
-// OnSaveData: one text file per selected dataset, and a warning naming those that were not saved.
+// OnSaveData: one text file per selected dataset, and a warning naming the files that were not saved.
 #include "save_command.h"
 
 #include <stdio.h>
@@ -14,11 +14,11 @@
 
 enum { MAX_SELECTED = 256, FILE_NAME_SIZE = 256 };
 
-// Appends ", id N" (or "id N" first) to the list of datasets that were not saved.
-static void NoteUnsaved(char* unsaved, size_t capacity, int32_t id)
+// Appends ", <file name>" (or the name alone first) to the list of files that were not saved.
+static void NoteUnsaved(char* unsaved, size_t capacity, const char* fileName)
 {
     size_t used = strlen(unsaved);
-    FormatBounded(unsaved + used, capacity - used, used == 0 ? "id %d" : ", id %d", (int)id);
+    FormatBounded(unsaved + used, capacity - used, used == 0 ? "%s" : ", %s", fileName);
 }
 
 void OnSaveData(HWND mainWindow)
@@ -31,7 +31,8 @@ void OnSaveData(HWND mainWindow)
 
     DatasetFileNamer namer;
     StartDatasetFileNames(&namer);
-    static char unsaved[MAX_SELECTED * 8 + 1];
+    // Room for every selected file's name and its ", ": none is cut.
+    static char unsaved[MAX_SELECTED * (FILE_NAME_SIZE + 2)];
     unsaved[0] = '\0';
     for (int i = 0; i < n; ++i) {
         const DatasetEntry& entry = DatasetTable[selected[i]];
@@ -39,7 +40,7 @@ void OnSaveData(HWND mainWindow)
         NextDatasetFileName(&namer, entry.id, nullptr, fileName, sizeof fileName);
         if (!SaveDatasetFile(fileName, entry)) {
             LogWrite("Error: dataset %d could not be saved to %s.\n", (int)entry.id, fileName);
-            NoteUnsaved(unsaved, sizeof unsaved, entry.id);
+            NoteUnsaved(unsaved, sizeof unsaved, fileName);
         }
     }
     if (unsaved[0] == '\0') return;

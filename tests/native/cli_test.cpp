@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -252,7 +253,8 @@ TEST(Cli, FileErrors)
 const rlim_t FILE_CAP = 100;
 
 // The files that did not fit are named and none is reported written; the others are written.
-void ExpectTheFilesOverTheCapNamed(const ProgramRun& run, const std::string& out)
+// Nothing else is in the folder but an older id_7.txt, when there was one, with its bytes.
+void ExpectTheFilesOverTheCapNamed(const ProgramRun& run, const std::string& out, const char* olderId7 = nullptr)
 {
     EXPECT_EQ(run.exitCode, 6) << run.err;
     for (const char* name : {"id_7.txt", "id_7_2.txt"}) {
@@ -263,6 +265,12 @@ void ExpectTheFilesOverTheCapNamed(const ProgramRun& run, const std::string& out
     for (const char* name : {"id_9.txt", "id_7_3.txt"})
         EXPECT_NE(run.err.find("wrote " + out + "/" + name + "\n"), std::string::npos) << run.err;
     ExpectFiles(out, "logger", {"id_9.txt", "id_7_3.txt"});
+    std::vector<std::string> left = {"id_7_3.txt", "id_9.txt"};
+    if (olderId7 != nullptr) {
+        left.insert(left.begin(), "id_7.txt");
+        EXPECT_EQ(ReadBytes(out + "/id_7.txt"), olderId7);
+    }
+    EXPECT_EQ(FolderEntries(out), left);
 }
 
 TEST(Cli, WritesThatFailAfterTheFileOpenedGiveExitCode6AndNameTheFile)
@@ -275,6 +283,15 @@ TEST(Cli, WritesThatFailAfterTheFileOpenedGiveExitCode6AndNameTheFile)
         Folder folder;
         ExpectTheFilesOverTheCapNamed(Cli({"export", FixturePath("logger.bin"), "-o", folder / "out"}, FILE_CAP),
                                       folder / "out");
+    }
+    {
+        SCOPED_TRACE("export over an older save");
+        Folder folder;
+        mkdir((folder / "out").c_str(), 0777);
+        const char older[] = "Dataset 7, sample frequency 25 Hz, 0 samples\r\n";
+        WriteBytes(folder / "out/id_7.txt", older);
+        ExpectTheFilesOverTheCapNamed(Cli({"export", FixturePath("logger.bin"), "-o", folder / "out"}, FILE_CAP),
+                                      folder / "out", older);
     }
     Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin")});
     {

@@ -1,10 +1,12 @@
 // File names of a save, CR LF text files on every platform, and saving one dataset.
 #include "data/dataset_files.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 #include "common/text_file.h"
 #include "test_files.h"
@@ -35,14 +37,25 @@ TEST(DatasetFileNames, RepeatedIdsGetNumberedNames)
 TEST(CrLfTextFile, StoresEveryLineFeedAsCrLf)
 {
     std::string path = ScratchFileName("crlf");
-    FILE* file = OpenCrLfTextFile(path.c_str());
+    FILE* file = CreateNewCrLfTextFile(path.c_str());
     ASSERT_NE(file, nullptr);
     fputs("one\ntwo\n\nthree", file);
     fprintf(file, "%d\n", 4);
     EXPECT_EQ(fclose(file), 0);
     EXPECT_EQ(ReadBytes(path), "one\r\ntwo\r\n\r\nthree4\r\n");
     remove(path.c_str());
-    EXPECT_EQ(OpenCrLfTextFile("no-such-folder/x.txt"), nullptr);
+    EXPECT_EQ(CreateNewCrLfTextFile("no-such-folder/x.txt"), nullptr);
+}
+
+TEST(CrLfTextFile, LeavesAFileThatExistsAsItIs)
+{
+    std::string path = ScratchFileName("taken");
+    WriteBytes(path, "someone else's");
+    errno = 0;
+    EXPECT_EQ(CreateNewCrLfTextFile(path.c_str()), nullptr);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(ReadBytes(path), "someone else's");
+    remove(path.c_str());
 }
 
 TEST(SaveDatasetFile, WritesTheDatasetAsCrLfText)
@@ -54,6 +67,32 @@ TEST(SaveDatasetFile, WritesTheDatasetAsCrLfText)
     EXPECT_EQ(ReadBytes(path), "Dataset 7, sample frequency 25 Hz, 5 samples\r\n0,\t\t258\r\n1,\t\t6\t291\t-1\t-2048\r\n");
     remove(path.c_str());
     EXPECT_FALSE(SaveDatasetFile("no-such-folder/id_7.txt", entry));
+}
+
+const unsigned char TWO_SAMPLES[] = {0x81, 0x02, 0x80, 0x06};
+const char TWO_SAMPLES_TEXT[] = "Dataset 7, sample frequency 25 Hz, 2 samples\r\n0,\t\t258\r\n1,\t\t6\r\n";
+
+TEST(SaveDatasetFile, ReplacesAnOlderFileAndTouchesNoOther)
+{
+    DatasetEntry entry = {7, 25, 4, TWO_SAMPLES};
+    ScratchFolder folder("replace");
+    WriteBytes(folder.File("id_7.txt"), "an older save, longer than the new one" + std::string(200, '.'));
+    // A file with the name the temporary file would take first is someone else's.
+    WriteBytes(folder.File("id_7.txt.1.tmp"), "not the save's");
+    ASSERT_TRUE(SaveDatasetFile(folder.File("id_7.txt").c_str(), entry));
+    EXPECT_EQ(ReadBytes(folder.File("id_7.txt")), TWO_SAMPLES_TEXT);
+    EXPECT_EQ(ReadBytes(folder.File("id_7.txt.1.tmp")), "not the save's");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"id_7.txt", "id_7.txt.1.tmp"}));
+}
+
+TEST(SaveDatasetFile, AMoveThatFailsLeavesNoTemporaryFile)
+{
+    // A folder in the way: the text is written, and the move fails.
+    DatasetEntry entry = {7, 25, 4, TWO_SAMPLES};
+    ScratchFolder folder("blocked");
+    ASSERT_TRUE(MakeFolder(folder.File("id_7.txt")));
+    EXPECT_FALSE(SaveDatasetFile(folder.File("id_7.txt").c_str(), entry));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"id_7.txt"});
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 
 #include "common/log_file.h"
 
+#include <dirent.h>
+
+#include <algorithm>
+
 #ifdef _WIN32
+#include <direct.h>
 #include <process.h>
 #define getpid _getpid
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -24,6 +30,50 @@ std::string ScratchFileName(const char* stem)
 {
     static int counter = 0;
     return std::string("zelkorva-") + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
+}
+
+std::vector<std::string> FolderEntries(const std::string& path)
+{
+    std::vector<std::string> names;
+    DIR* folder = opendir(path.c_str());
+    if (folder == nullptr) return {"<no folder>"};
+    while (dirent* entry = readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool MakeFolder(const std::string& path)
+{
+#ifdef _WIN32
+    return _mkdir(path.c_str()) == 0;
+#else
+    return mkdir(path.c_str(), 0777) == 0;
+#endif
+}
+
+static void RemoveEmptyFolder(const std::string& path)
+{
+#ifdef _WIN32
+    _rmdir(path.c_str());
+#else
+    rmdir(path.c_str());
+#endif
+}
+
+ScratchFolder::ScratchFolder(const char* stem) : path_(ScratchFileName(stem) + ".d")
+{
+    MakeFolder(path_);
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    for (const std::string& name : Entries())
+        if (remove(File(name).c_str()) != 0) RemoveEmptyFolder(File(name));
+    RemoveEmptyFolder(path_);
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 // The line end that a "\n" written to a text stream becomes on disk here.
 #ifdef _WIN32
@@ -18,6 +19,27 @@ std::string OnDisk(const std::string& text);
 
 // A file name unique to this test process, in the working directory.
 std::string ScratchFileName(const char* stem);
+
+// Makes a folder; false when it could not be made.
+bool MakeFolder(const std::string& path);
+
+// The names in a folder ("." and ".." left out), sorted.
+std::vector<std::string> FolderEntries(const std::string& path);
+
+// A fresh, empty folder unique to this test process in the working directory, removed with the
+// files and empty folders in it at the end of the object's lifetime. The working directory stays
+// as it is.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const char* stem);
+    ~ScratchFolder();
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    std::vector<std::string> Entries() const { return FolderEntries(path_); }
+
+private:
+    std::string path_;
+};
 
 // Writes bytes exactly (binary mode).
 void WriteBytes(const std::string& path, const std::string& bytes);

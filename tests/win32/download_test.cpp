@@ -288,6 +288,9 @@ TEST_F(CommandTest, SavesEverySelectedDatasetAndKeepsRepeatedIdsApart)
     EXPECT_EQ(log_.Text().substr(before.size()), "4 selected items\r\n");
     const char* names[] = {"id_7.txt", "id_9.txt", "id_7_2.txt", "id_7_3.txt"};
     for (const char* name : names) EXPECT_EQ(ReadBytes(name), Fixture(std::string("logger/") + name)) << name;
+    // No temporary file is left beside them.
+    std::vector<std::string> entries = {"captured-log.txt", "id_7.txt", "id_7_2.txt", "id_7_3.txt", "id_9.txt"};
+    EXPECT_EQ(FolderEntries("."), entries);
 }
 
 TEST_F(CommandTest, SavingNothingSelectedWritesNoFile)
@@ -306,24 +309,53 @@ TEST_F(CommandTest, DatasetsThatCannotBeSavedAreNamedInOneBox)
     Connect("COM14");
     BoxRecorder boxes;
     OnDownload(window_);
-    // Folders in the way of two of the files make their opening fail for real (a read-only
-    // attribute would not stop the tests, which run as root).
+    // Folders in the way of two of the files make their move into place fail; an older file of a
+    // third is write-protected, and stays as it was.
     ASSERT_TRUE(CreateDirectoryA("id_7.txt", nullptr));
     ASSERT_TRUE(CreateDirectoryA("id_7_3.txt", nullptr));
+    WriteBytes("id_7_2.txt", "an older save\r\n");
+    ASSERT_TRUE(SetFileAttributesA("id_7_2.txt", FILE_ATTRIBUTE_READONLY));
     SelectAll();
     OnSaveData(window_);
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     const ShownBox& warning = boxes.Boxes()[1];
     EXPECT_EQ(warning.owner, window_);
     EXPECT_EQ(warning.caption, "Kunde inte spara data");
-    EXPECT_EQ(warning.text, "Följande dataset kunde inte sparas: id 7, id 7.\nKontrollera att filerna inte är "
-                            "skrivskyddade och att det finns plats på disken.");
+    EXPECT_EQ(warning.text, "Följande dataset kunde inte sparas: id_7.txt, id_7_2.txt, id_7_3.txt.\nKontrollera att "
+                            "filerna inte är skrivskyddade och att det finns plats på disken.");
     EXPECT_EQ(warning.type, (UINT)(MB_OK | MB_ICONWARNING));
     EXPECT_EQ(ReadBytes("id_9.txt"), Fixture("logger/id_9.txt"));
-    EXPECT_EQ(ReadBytes("id_7_2.txt"), Fixture("logger/id_7_2.txt"));
+    EXPECT_EQ(ReadBytes("id_7_2.txt"), "an older save\r\n");
+    std::vector<std::string> entries = {"captured-log.txt", "id_7.txt", "id_7_2.txt", "id_7_3.txt", "id_9.txt"};
+    EXPECT_EQ(FolderEntries("."), entries) << "no temporary file is left";
     std::string log = log_.Text();
-    EXPECT_NE(log.find("Error: dataset 7 could not be saved to id_7.txt.\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("Error: dataset 7 could not be saved to id_7_3.txt.\r\n"), std::string::npos) << log;
+    for (const char* name : {"id_7.txt", "id_7_2.txt", "id_7_3.txt"})
+        EXPECT_NE(log.find(std::string("Error: dataset 7 could not be saved to ") + name + ".\r\n"), std::string::npos)
+            << log;
+}
+
+TEST_F(CommandTest, TheBoxNamesAllTheFilesOfAFullSelectionUncut)
+{
+    // 256 datasets with one id, so the names are as long as a save makes them (id_255_256.txt),
+    // and a folder in the way of every one.
+    static const unsigned char payload[] = {0x80, 0x01};
+    std::string expected;
+    for (int i = 0; i < DATASET_TABLE_CAPACITY; ++i) {
+        DatasetTable[i] = {255, 10, 2, payload};
+        AddListLine(List(), "id: 255\tfrequency: 10\tsamples: 1");
+        std::string name = i == 0 ? "id_255.txt" : "id_255_" + std::to_string(i + 1) + ".txt";
+        ASSERT_TRUE(CreateDirectoryA(name.c_str(), nullptr)) << name;
+        expected += (i == 0 ? "" : ", ") + name;
+    }
+    DatasetCount = DATASET_TABLE_CAPACITY;
+    SelectAll();
+    BoxRecorder boxes;
+    OnSaveData(window_);
+    ExpectOneBox(boxes.Boxes(), window_, "Kunde inte spara data",
+                 ("Följande dataset kunde inte sparas: " + expected +
+                  ".\nKontrollera att filerna inte är skrivskyddade och att det finns plats på disken.")
+                     .c_str(),
+                 MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace
