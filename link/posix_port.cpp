@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 int32_t OpenPosixPort(PosixPort* port, const char* path, uint32_t* error)
 {
+    port->restoreOnClose = false;
     // Without O_NONBLOCK the open of a serial line can wait for its carrier signal for ever.
     port->fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (port->fd < 0) {
@@ -38,6 +40,18 @@ int32_t OpenPosixPort(PosixPort* port, const char* path, uint32_t* error)
         ClosePosixPort(port);
         return ERR_GET_COMM;
     }
+    // As serial terminals do: the next program finds the line as it was before.
+    port->savedLine = line;
+    port->restoreOnClose = true;
+    // flock binds only the programs that take it too; in exclusive mode the kernel refuses every
+    // other open of the line (a plain cat would take the logger's bytes). Taken only once the
+    // flock is ours, so a failed open never releases another program's hold, and after tcgetattr,
+    // so a file that is no terminal is still told apart by ENOTTY.
+    if (ioctl(port->fd, TIOCEXCL) != 0) {
+        *error = (uint32_t)errno;
+        ClosePosixPort(port);
+        return ERR_SET_COMM;
+    }
     cfmakeraw(&line);
     cfsetispeed(&line, B115200);
     cfsetospeed(&line, B115200);
@@ -56,8 +70,21 @@ int32_t OpenPosixPort(PosixPort* port, const char* path, uint32_t* error)
 
 void ClosePosixPort(PosixPort* port)
 {
-    if (port->fd >= 0) close(port->fd);
+    if (port->fd >= 0) {
+        if (port->restoreOnClose) {
+            // Put back before the exclusive mode goes, so no other program sees our settings. At
+            // once rather than after draining: only command bytes were written, long sent by now,
+            // and a drain could wait on a line whose other end stopped reading.
+            tcsetattr(port->fd, TCSANOW, &port->savedLine);
+            // The exclusive mode belongs to the terminal, not to this descriptor: it outlives the
+            // close while another process holds the line (a pty's master), and the next open
+            // would then fail as busy.
+            ioctl(port->fd, TIOCNXCL);
+        }
+        close(port->fd);
+    }
     port->fd = -1;
+    port->restoreOnClose = false;
 }
 
 static bool WriteByte(void* context, unsigned char byte, uint32_t* written, uint32_t* error)

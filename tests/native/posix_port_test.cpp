@@ -1,0 +1,107 @@
+// The POSIX port's hold on the line and what it leaves behind, on the simulator's pty.
+#include "link/posix_port.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "common/result_codes.h"
+#include "simulator.h"
+
+namespace {
+
+const uid_t Nobody = 65534;
+
+// Opens path in a child that has dropped root, which ignores the exclusive mode. Returns 0 when
+// the open worked, else its errno (-1 when the child could not drop root).
+int OpenAsNobody(const std::string& path)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(255);
+        int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        _exit(fd >= 0 ? 0 : errno);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    int code = WEXITSTATUS(status);
+    return code == 255 ? -1 : code;
+}
+
+TEST(PosixPort, HoldsTheLineAgainstEveryOtherOpenUntilClosed)
+{
+    Simulator simulator({"--unpaced"});
+    ASSERT_FALSE(simulator.Slave().empty());
+    // grantpt gave the slave to root alone: open it to the unprivileged child.
+    ASSERT_EQ(chmod(simulator.Slave().c_str(), 0666), 0);
+    ASSERT_EQ(OpenAsNobody(simulator.Slave()), 0) << "the line must open before the port holds it";
+
+    PosixPort port = {-1, 2000, 500, nullptr, nullptr};
+    uint32_t error = 0;
+    ASSERT_EQ(OpenPosixPort(&port, simulator.Slave().c_str(), &error), 0) << error;
+    EXPECT_EQ(OpenAsNobody(simulator.Slave()), EBUSY);
+
+    // A second open fails on the flock, and must not release the first one's exclusive mode.
+    PosixPort second = {-1, 2000, 500, nullptr, nullptr};
+    EXPECT_EQ(OpenPosixPort(&second, simulator.Slave().c_str(), &error), ERR_OPEN_FAILED);
+    EXPECT_EQ(error, (uint32_t)EWOULDBLOCK);
+    EXPECT_EQ(second.fd, -1);
+    EXPECT_EQ(OpenAsNobody(simulator.Slave()), EBUSY);
+
+    ClosePosixPort(&port);
+    EXPECT_EQ(OpenAsNobody(simulator.Slave()), 0) << "the exclusive mode outlived the close";
+    // And once more, as a second download from the same line does.
+    ASSERT_EQ(OpenPosixPort(&port, simulator.Slave().c_str(), &error), 0) << error;
+    EXPECT_EQ(OpenAsNobody(simulator.Slave()), EBUSY);
+    ClosePosixPort(&port);
+    EXPECT_EQ(OpenAsNobody(simulator.Slave()), 0);
+}
+
+TEST(PosixPort, CloseRestoresTheLineSettingsFoundAtOpen)
+{
+    Simulator simulator({"--unpaced"});
+    ASSERT_FALSE(simulator.Slave().empty());
+    int other = open(simulator.Slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    // Settings a terminal might leave, none of them the port's own. (A pty keeps CS8 and drops
+    // PARENB whatever is asked, so the character size and parity are not among them.)
+    termios before;
+    ASSERT_EQ(tcgetattr(other, &before), 0);
+    before.c_iflag = ICRNL | IXON | IXANY;
+    before.c_oflag = OPOST | ONLCR;
+    before.c_cflag = CS8 | CSTOPB | CREAD | HUPCL;
+    before.c_lflag = ICANON | ECHO | ISIG;
+    before.c_cc[VMIN] = 1;
+    before.c_cc[VTIME] = 5;
+    cfsetispeed(&before, B19200);
+    cfsetospeed(&before, B19200);
+    ASSERT_EQ(tcsetattr(other, TCSANOW, &before), 0);
+
+    PosixPort port = {-1, 2000, 500, nullptr, nullptr};
+    uint32_t error = 0;
+    ASSERT_EQ(OpenPosixPort(&port, simulator.Slave().c_str(), &error), 0) << error;
+    termios during;
+    ASSERT_EQ(tcgetattr(other, &during), 0);
+    EXPECT_EQ(cfgetospeed(&during), (speed_t)B115200) << "the open did not set the line up";
+    EXPECT_EQ(during.c_cc[VMIN], 0);
+    ClosePosixPort(&port);
+
+    termios after;
+    ASSERT_EQ(tcgetattr(other, &after), 0);
+    EXPECT_EQ(cfgetispeed(&after), (speed_t)B19200);
+    EXPECT_EQ(cfgetospeed(&after), (speed_t)B19200);
+    EXPECT_EQ(after.c_iflag, (tcflag_t)(ICRNL | IXON | IXANY));
+    EXPECT_EQ(after.c_oflag, (tcflag_t)(OPOST | ONLCR));
+    EXPECT_EQ(after.c_cflag & ~(tcflag_t)CBAUD, (tcflag_t)(CS8 | CSTOPB | CREAD | HUPCL));
+    EXPECT_EQ(after.c_lflag, (tcflag_t)(ICANON | ECHO | ISIG));
+    EXPECT_EQ(after.c_cc[VMIN], 1);
+    EXPECT_EQ(after.c_cc[VTIME], 5);
+    close(other);
+}
+
+}  // namespace
