@@ -11,4 +11,8 @@
 // failed write.
 FILE* CreateNewCrLfTextFile(const char* path);
 
+// The same stream over the file at path, created, or emptied when it exists; null when it cannot
+// be opened for writing.
+FILE* OpenCrLfTextFile(const char* path);
+
 #endif

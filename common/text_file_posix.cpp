@@ -7,57 +7,57 @@
 #include <string.h>
 #include <unistd.h>
 
-namespace {
+#include "crlf_stream.h"
 
-struct CrLfFile {
-    FILE* file;
-};
-
-ssize_t WriteCrLf(void* cookie, const char* bytes, size_t count)
+bool WriteCrLf(CrLfFile* crlf, const char* bytes, size_t count)
 {
-    FILE* file = ((CrLfFile*)cookie)->file;
+    FILE* file = crlf->file;
     size_t start = 0;
     for (size_t i = 0; i < count; ++i) {
         if (bytes[i] != '\n') continue;
-        if (fwrite(bytes + start, 1, i - start, file) != i - start || fwrite("\r\n", 1, 2, file) != 2) return -1;
+        if (fwrite(bytes + start, 1, i - start, file) != i - start || fwrite("\r\n", 1, 2, file) != 2) return false;
         start = i + 1;
     }
-    if (fwrite(bytes + start, 1, count - start, file) != count - start) return -1;
-    return (ssize_t)count;
+    return fwrite(bytes + start, 1, count - start, file) == count - start;
 }
 
-int CloseCrLf(void* cookie)
+int CloseCrLf(CrLfFile* crlf)
 {
-    CrLfFile* crlf = (CrLfFile*)cookie;
     int result = fclose(crlf->file);
     free(crlf);
     return result;
 }
 
-// The stream over a file just created at path; null, with the file removed, when it cannot be had.
-FILE* CrLfStreamOver(int fd, const char* path)
+namespace {
+
+// The stream over a file just opened; null when it cannot be had, and then the file made at
+// createdPath (when not null) is removed again.
+FILE* CrLfStreamOver(int fd, const char* createdPath)
 {
     FILE* file = fdopen(fd, "wb");
     CrLfFile* crlf = file != nullptr ? (CrLfFile*)malloc(sizeof(CrLfFile)) : nullptr;
     FILE* stream = nullptr;
     if (crlf != nullptr) {
         crlf->file = file;
-        cookie_io_functions_t functions;
-        memset(&functions, 0, sizeof functions);
-        functions.write = WriteCrLf;
-        functions.close = CloseCrLf;
-        stream = fopencookie(crlf, "w", functions);
+        stream = OpenCrLfCookieStream(crlf);
     }
     if (stream != nullptr) return stream;
     free(crlf);
     if (file != nullptr) fclose(file);
     else close(fd);
-    unlink(path);
+    if (createdPath != nullptr) unlink(createdPath);
     errno = ENOMEM;  // not EEXIST: the name was free
     return nullptr;
 }
 
 }  // namespace
+
+FILE* OpenCrLfTextFile(const char* path)
+{
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    return CrLfStreamOver(fd, nullptr);
+}
 
 FILE* CreateNewCrLfTextFile(const char* path)
 {

@@ -6,6 +6,11 @@
 #include <io.h>
 #include <sys/stat.h>
 
+FILE* OpenCrLfTextFile(const char* path)
+{
+    return fopen(path, "w");
+}
+
 FILE* CreateNewCrLfTextFile(const char* path)
 {
     int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);

@@ -6,6 +6,7 @@
 
 #include "../common/format_bounded.h"
 #include "../common/result_codes.h"
+#include "../common/text_file.h"
 #include "sample_records.h"
 
 namespace {
@@ -147,7 +148,7 @@ int32_t WriteDatasetsBinary(FILE* stream, const DatasetEntry* entries, int32_t c
 int32_t ExportDatasets(int32_t format, const char* path, const DatasetEntry* entries, int32_t count)
 {
     if (path == nullptr || entries == nullptr || count < 1) return ERR_INVALID_ARG;
-    FILE* file = fopen(path, "w");
+    FILE* file = OpenCrLfTextFile(path);
     if (file == nullptr) return ERR_OPEN_FAILED;
     int32_t result;
     switch (format) {

@@ -184,7 +184,7 @@ TEST(ExportDatasets, WritesByFormatIndexToTheNamedTextFile)
         std::string path = ScratchFileName("export");
         WriteBytes(path, "an older file's content");
         EXPECT_EQ(ExportDatasets(c.format, path.c_str(), &entry, 1), c.result) << "format " << c.format;
-        EXPECT_EQ(ReadBytes(path), OnDisk(c.content)) << "format " << c.format;
+        EXPECT_EQ(ReadBytes(path), WithCrLf(c.content)) << "format " << c.format;
         remove(path.c_str());
     }
 }

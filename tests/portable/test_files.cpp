@@ -16,14 +16,24 @@
 #include <unistd.h>
 #endif
 
-std::string OnDisk(const std::string& text)
+static std::string WithLineEnd(const std::string& text, const char* lineEnd)
 {
     std::string out;
     for (char c : text) {
-        if (c == '\n') out += DISK_NEWLINE;
+        if (c == '\n') out += lineEnd;
         else out += c;
     }
     return out;
+}
+
+std::string OnDisk(const std::string& text)
+{
+    return WithLineEnd(text, DISK_NEWLINE);
+}
+
+std::string WithCrLf(const std::string& text)
+{
+    return WithLineEnd(text, "\r\n");
 }
 
 std::string ScratchFileName(const char* stem)

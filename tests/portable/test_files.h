@@ -17,6 +17,9 @@ const char* const DISK_NEWLINE = "\n";
 // Replaces every "\n" of text with DISK_NEWLINE.
 std::string OnDisk(const std::string& text);
 
+// Replaces every "\n" of text with CR LF, as dataset files are stored everywhere.
+std::string WithCrLf(const std::string& text);
+
 // A file name unique to this test process, in the working directory.
 std::string ScratchFileName(const char* stem);
 
