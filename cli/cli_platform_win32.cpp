@@ -1,36 +1,12 @@
-// The command-line tool on Windows: the same serial port as the program, _isatty and CreateDirectory.
+// The command-line tool on Windows: _isatty, CreateDirectory and FormatMessage.
 #include "cli_platform.h"
 
 #include <io.h>
 #include <stdio.h>
+#include <string.h>
 
+#include "../app/win32.h"
 #include "../common/format_bounded.h"
-#include "../common/result_codes.h"
-#include "../link/serial_port.h"
-#include "../link/win32_dump_port.h"
-
-static Win32PortState PortState = {nullptr, nullptr, nullptr};
-
-bool OpenCliPort(const char* name, void (*progress)(void*, uint32_t, uint32_t), void* owner, DumpPort* port,
-                 char* message, size_t capacity)
-{
-    int32_t result = OpenSerialPort(name, nullptr);
-    if (result == 0) {
-        PortState.owner = owner;
-        PortState.progress = progress;
-        *port = Win32DumpPort(&PortState);
-        return true;
-    }
-    FormatBounded(message, capacity, "%s: %s", name,
-                  result == ERR_OPEN_FAILED ? "cannot open the port: no such port, or another program holds it"
-                                            : "not a serial port: its line settings cannot be read or set");
-    return false;
-}
-
-void CloseCliPort()
-{
-    CloseSerialPort();
-}
 
 bool StderrIsTerminal()
 {
@@ -42,4 +18,13 @@ bool MakeFolder(const char* path)
     DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return CreateDirectoryA(path, nullptr) != 0;
+}
+
+void SystemErrorText(uint32_t error, char* text, size_t capacity)
+{
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                  (DWORD)capacity, nullptr);
+    // The system's texts end in a line break and a full stop the message does not want.
+    while (length > 0 && strchr("\r\n. ", text[length - 1]) != nullptr) text[--length] = '\0';
+    if (length == 0) FormatBounded(text, capacity, "system error %u", (unsigned)error);
 }

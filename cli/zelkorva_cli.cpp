@@ -15,6 +15,7 @@
 #include "../data/dataset_list_line.h"
 #include "../data/dump_decoder.h"
 #include "../link/dump_exchange.h"
+#include "../link/serial_line.h"
 #include "cli_platform.h"
 #include "svg_plot.h"
 
@@ -243,6 +244,26 @@ void ShowProgress(void* owner, uint32_t done, uint32_t total)
     fflush(stderr);
 }
 
+// "PORT: reason", the same sentences on every system.
+void DescribeOpenFailure(const char* port, SerialOpenFailure failure, uint32_t systemError, char* message,
+                         size_t capacity)
+{
+    char systemText[256];
+    const char* reason;
+    switch (failure) {
+    case SERIAL_NO_SUCH_PORT: reason = "no such serial port"; break;
+    case SERIAL_BUSY: reason = "the port is busy: another program holds it"; break;
+    case SERIAL_BUSY_OR_DENIED: reason = "the port is busy or access to it is denied"; break;
+    case SERIAL_PERMISSION_DENIED: reason = "permission denied"; break;
+    case SERIAL_NOT_A_PORT: reason = "not a serial port"; break;
+    default:
+        SystemErrorText(systemError, systemText, sizeof systemText);
+        reason = systemText;
+        break;
+    }
+    FormatBounded(message, capacity, "%s: %s", port, reason);
+}
+
 int Download(int argc, char** argv)
 {
     Options o = ParseOptions(argc, argv, false);
@@ -253,15 +274,22 @@ int Download(int argc, char** argv)
     if (!problem.empty()) return UsageError(problem.c_str(), DOWNLOAD_HELP);
 
     ProgressView view = {StderrIsTerminal(), {}, {}, 0};
-    DumpPort port;
-    char message[512];
-    if (!OpenCliPort(o.positional[0].c_str(), ShowProgress, &view, &port, message, sizeof message))
+    const char* portName = o.positional[0].c_str();
+    SerialLine line = ClosedSerialLine();
+    SerialOpenFailure failure = SERIAL_OPENED;
+    uint32_t systemError = 0;
+    if (OpenSerialLine(&line, portName, &failure, &systemError) != 0) {
+        char message[512];
+        DescribeOpenFailure(portName, failure, systemError, message, sizeof message);
         return Error(EXIT_PORT, message);
-    fprintf(stderr, "waking the logger on %s\n", o.positional[0].c_str());
+    }
+    line.hooks = {&view, nullptr, ShowProgress};
+    DumpPort port = SerialLineDumpPort(&line);
+    fprintf(stderr, "waking the logger on %s\n", portName);
     unsigned char* dump = nullptr;
     int32_t received = 0;
     int32_t result = RunDumpExchange(&port, &dump, &received);
-    CloseCliPort();
+    CloseSerialLine(&line);
     if (view.terminal && view.total > 0) fputc('\n', stderr);
 
     int code = EXIT_OK;

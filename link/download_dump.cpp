@@ -8,7 +8,7 @@
 #include "../common/log_file.h"
 #include "../common/result_codes.h"
 #include "dump_exchange.h"
-#include "win32_dump_port.h"
+#include "serial_port.h"
 
 // The thread pumps no messages during a transfer. Looking at the queue every 100 ms or so
 // (without removing anything) keeps Windows from declaring the program hung during a long
@@ -56,8 +56,9 @@ int32_t DownloadDump(HWND parent, unsigned char** buffer, int32_t* count)
     SendMessageA(bar, PBM_SETRANGE32, 0, 0);
     SendMessageA(bar, PBM_SETSTEP, 1, 0);
 
-    Win32PortState portState = {bar, LookAtQueue, ShowProgress};
-    DumpPort port = Win32DumpPort(&portState);
+    SerialLine line = SerialPortLine();
+    line.hooks = {bar, LookAtQueue, ShowProgress};
+    DumpPort port = SerialLineDumpPort(&line);
     int32_t received = 0;
     int32_t result = RunDumpExchange(&port, buffer, &received);
     if (result != 0) {

@@ -42,4 +42,9 @@ diff -r "$work/native" "$work/download" >/dev/null || fail "the downloaded files
 status=0
 wine "$windows/zelkorva-cli.exe" download COM19 2>"$work/missing.err" || status=$?
 [ $status -eq 3 ] || fail "a port without a logger gave exit code $status, not 3"
+status=0
+wine "$windows/zelkorva-cli.exe" download NOPORT 2>"$work/noport.err" || status=$?
+[ $status -eq 3 ] || fail "a port that does not exist gave exit code $status, not 3"
+tr -d '\r' <"$work/noport.err" | grep -qx 'zelkorva-cli: NOPORT: no such serial port' ||
+  fail "a missing port was reported as: $(cat "$work/noport.err")"
 echo "zelkorva-cli under Wine: list, export and download agree with the native build"

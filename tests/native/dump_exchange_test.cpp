@@ -1,4 +1,4 @@
-// The exchange with the logger, run natively through the POSIX port against the simulated logger
+// The exchange with the logger, run natively through the POSIX serial line against the simulated logger
 // on a pseudo-terminal, fault by fault.
 #include "link/dump_exchange.h"
 
@@ -14,7 +14,7 @@
 
 #include "common/result_codes.h"
 #include "data/dump_decoder.h"
-#include "link/posix_port.h"
+#include "link/serial_line.h"
 #include "portable/test_files.h"
 #include "simulator.h"
 
@@ -34,15 +34,16 @@ struct Outcome {
 Outcome RunAgainst(const Simulator& simulator)
 {
     Outcome outcome = {999, -1, nullptr, ""};
-    PosixPort port = {-1, 2000, 500, nullptr, nullptr};
+    SerialLine line = ClosedSerialLine();
+    SerialOpenFailure failure;
     uint32_t error = 0;
-    if (OpenPosixPort(&port, simulator.Slave().c_str(), &error) != 0) return outcome;
-    DumpPort dumpPort = PosixDumpPort(&port);
+    if (OpenSerialLine(&line, simulator.Slave().c_str(), &failure, &error) != 0) return outcome;
+    DumpPort dumpPort = SerialLineDumpPort(&line);
     dumpPort.wait = NoWait;  // the logger here needs no time to wake up
     CapturedLog log;
     outcome.result = RunDumpExchange(&dumpPort, &outcome.block, &outcome.received);
     outcome.log = log.Text();
-    ClosePosixPort(&port);
+    CloseSerialLine(&line);
     return outcome;
 }
 

@@ -18,7 +18,7 @@
 #include "link/download_dump.h"
 #include "link/dump_exchange.h"
 #include "link/serial_port.h"
-#include "link/win32_dump_port.h"
+#include "link/serial_line_win32.h"
 #include "support.h"
 
 namespace {

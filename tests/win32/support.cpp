@@ -8,7 +8,7 @@
 #include "app/main_window.h"
 #include "app/message_box.h"
 #include "common/log_file.h"
-#include "link/win32_dump_port.h"
+#include "link/serial_line.h"
 
 #include <gtest/gtest.h>
 

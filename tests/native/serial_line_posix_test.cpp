@@ -1,5 +1,5 @@
-// The POSIX port's hold on the line and what it leaves behind, on the simulator's pty.
-#include "link/posix_port.h"
+// The POSIX serial line's hold on the line and what it leaves behind, on the simulator's pty.
+#include "link/serial_line.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -33,7 +33,7 @@ int OpenAsNobody(const std::string& path)
     return code == 255 ? -1 : code;
 }
 
-TEST(PosixPort, HoldsTheLineAgainstEveryOtherOpenUntilClosed)
+TEST(PosixSerialLine, HoldsTheLineAgainstEveryOtherOpenUntilClosed)
 {
     Simulator simulator({"--unpaced"});
     ASSERT_FALSE(simulator.Slave().empty());
@@ -41,28 +41,30 @@ TEST(PosixPort, HoldsTheLineAgainstEveryOtherOpenUntilClosed)
     ASSERT_EQ(chmod(simulator.Slave().c_str(), 0666), 0);
     ASSERT_EQ(OpenAsNobody(simulator.Slave()), 0) << "the line must open before the port holds it";
 
-    PosixPort port = {-1, 2000, 500, nullptr, nullptr};
+    SerialLine port = ClosedSerialLine();
+    SerialOpenFailure failure;
     uint32_t error = 0;
-    ASSERT_EQ(OpenPosixPort(&port, simulator.Slave().c_str(), &error), 0) << error;
+    ASSERT_EQ(OpenSerialLine(&port, simulator.Slave().c_str(), &failure, &error), 0) << error;
     EXPECT_EQ(OpenAsNobody(simulator.Slave()), EBUSY);
 
     // A second open fails on the flock, and must not release the first one's exclusive mode.
-    PosixPort second = {-1, 2000, 500, nullptr, nullptr};
-    EXPECT_EQ(OpenPosixPort(&second, simulator.Slave().c_str(), &error), ERR_OPEN_FAILED);
+    SerialLine second = ClosedSerialLine();
+    EXPECT_EQ(OpenSerialLine(&second, simulator.Slave().c_str(), &failure, &error), ERR_OPEN_FAILED);
     EXPECT_EQ(error, (uint32_t)EWOULDBLOCK);
+    EXPECT_EQ(failure, SERIAL_BUSY);
     EXPECT_EQ(second.fd, -1);
     EXPECT_EQ(OpenAsNobody(simulator.Slave()), EBUSY);
 
-    ClosePosixPort(&port);
+    CloseSerialLine(&port);
     EXPECT_EQ(OpenAsNobody(simulator.Slave()), 0) << "the exclusive mode outlived the close";
     // And once more, as a second download from the same line does.
-    ASSERT_EQ(OpenPosixPort(&port, simulator.Slave().c_str(), &error), 0) << error;
+    ASSERT_EQ(OpenSerialLine(&port, simulator.Slave().c_str(), &failure, &error), 0) << error;
     EXPECT_EQ(OpenAsNobody(simulator.Slave()), EBUSY);
-    ClosePosixPort(&port);
+    CloseSerialLine(&port);
     EXPECT_EQ(OpenAsNobody(simulator.Slave()), 0);
 }
 
-TEST(PosixPort, CloseRestoresTheLineSettingsFoundAtOpen)
+TEST(PosixSerialLine, CloseRestoresTheLineSettingsFoundAtOpen)
 {
     Simulator simulator({"--unpaced"});
     ASSERT_FALSE(simulator.Slave().empty());
@@ -82,14 +84,15 @@ TEST(PosixPort, CloseRestoresTheLineSettingsFoundAtOpen)
     cfsetospeed(&before, B19200);
     ASSERT_EQ(tcsetattr(other, TCSANOW, &before), 0);
 
-    PosixPort port = {-1, 2000, 500, nullptr, nullptr};
+    SerialLine port = ClosedSerialLine();
+    SerialOpenFailure failure;
     uint32_t error = 0;
-    ASSERT_EQ(OpenPosixPort(&port, simulator.Slave().c_str(), &error), 0) << error;
+    ASSERT_EQ(OpenSerialLine(&port, simulator.Slave().c_str(), &failure, &error), 0) << error;
     termios during;
     ASSERT_EQ(tcgetattr(other, &during), 0);
     EXPECT_EQ(cfgetospeed(&during), (speed_t)B115200) << "the open did not set the line up";
     EXPECT_EQ(during.c_cc[VMIN], 0);
-    ClosePosixPort(&port);
+    CloseSerialLine(&port);
 
     termios after;
     ASSERT_EQ(tcgetattr(other, &after), 0);

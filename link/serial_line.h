@@ -1,0 +1,76 @@
+// A serial line to the logger, on Windows and on POSIX systems: opened at 115200 baud, 8 data bits,
+// no parity, one stop bit, without flow control, held exclusively, and read with the same bounds
+// everywhere. Each line is an object of its own, so several can be open at once. The exchange
+// with the logger runs over a line through SerialLineDumpPort.
+#ifndef ZELKORVA_SERIAL_LINE_H
+#define ZELKORVA_SERIAL_LINE_H
+
+#include <stdint.h>
+#ifndef _WIN32
+#include <termios.h>
+#endif
+
+#include "dump_exchange.h"
+
+enum {
+    // The longest a read waits for its first byte: a logger that is off or on another port holds
+    // the program this long, while one that has just woken has time to begin its answer.
+    SERIAL_READ_BOUND_MS = 3000,
+    // A longer gap between two bytes ends a read with the bytes received so far.
+    SERIAL_BYTE_GAP_MS = 500
+};
+
+// Why a line did not open, the same on every system.
+enum SerialOpenFailure {
+    SERIAL_OPENED = 0,
+    SERIAL_NO_SUCH_PORT,
+    SERIAL_BUSY,                // another program holds it (POSIX)
+    SERIAL_BUSY_OR_DENIED,      // Windows gives one error for both
+    SERIAL_PERMISSION_DENIED,   // POSIX
+    SERIAL_NOT_A_PORT,          // it opened, but has no line settings
+    SERIAL_OTHER                // see the system's error number
+};
+
+// What the front end adds to a line's exchange, each null for none: idle gets the exchange's
+// idle turns, progress its reports; owner is handed to both.
+struct SerialLineHooks {
+    void* owner;
+    void (*idle)(void* owner);
+    void (*progress)(void* owner, uint32_t done, uint32_t total);
+};
+
+struct SerialLine {
+#ifdef _WIN32
+    void* handle;  // the HANDLE; null while closed
+#else
+    int fd;  // -1 while closed
+    bool restoreOnClose;  // set once savedLine is read: the close puts it back
+    struct termios savedLine;  // the line's settings as the open found them
+#endif
+    SerialLineHooks hooks;
+};
+
+// A line that is not open, with no hooks.
+SerialLine ClosedSerialLine();
+
+// Opens and configures the named port into line. On Windows a name without a backslash is opened
+// in the device namespace ("\\.\" in front, less one trailing colon), so COM10 and above open too;
+// on POSIX systems the name is a path, and the line's settings as found are put back at the close.
+// Returns 0; ERR_INVALID_ARG for a null argument; ERR_OPEN_FAILED when it does not open or is
+// busy; ERR_GET_COMM when it is no serial line; ERR_SET_COMM when it cannot be configured. On a
+// failure no port is left open, *failure says why and *systemError holds the system's number.
+int32_t OpenSerialLine(SerialLine* line, const char* name, SerialOpenFailure* failure, uint32_t* systemError);
+
+// Closes the line; safe to call on a closed one. Returns 0, or ERR_CLOSE_FAILED when the system's
+// close failed (the line counts as closed all the same).
+int32_t CloseSerialLine(SerialLine* line);
+
+// The exchange's port over an open line and its hooks; line must outlive the port's use. Over a
+// closed line every write and read fails.
+DumpPort SerialLineDumpPort(SerialLine* line);
+
+// The exchange's waits (the slices of the wake-up pause) go through this: a sleep of at least the
+// given time, unless a test has put a recorder in its place.
+extern void (*PauseSleep)(uint32_t milliseconds);
+
+#endif

@@ -1,0 +1,202 @@
+// The serial line on POSIX systems: termios set-up, and reads bounded like the Windows port's
+// time-outs (a total bound for the first byte, a limit on the gap between bytes).
+#include "serial_line.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "../common/result_codes.h"
+#include "serial_line_hooks.h"
+
+SerialLine ClosedSerialLine()
+{
+    SerialLine line;
+    line.fd = -1;
+    line.restoreOnClose = false;
+    line.hooks = {nullptr, nullptr, nullptr};
+    return line;
+}
+
+static SerialOpenFailure WhyNotOpened(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV: return SERIAL_NO_SUCH_PORT;
+    case EBUSY:
+    case EWOULDBLOCK: return SERIAL_BUSY;
+    case EACCES:
+    case EPERM: return SERIAL_PERMISSION_DENIED;
+    default: return SERIAL_OTHER;
+    }
+}
+
+// Closes the line after a failed set-up step and reports the step's failure.
+static int32_t FailAfterOpen(SerialLine* line, int32_t result, SerialOpenFailure why, SerialOpenFailure* failure,
+                             uint32_t* systemError)
+{
+    *systemError = (uint32_t)errno;
+    *failure = why;
+    CloseSerialLine(line);
+    return result;
+}
+
+// Raw 115200 8N1, no flow control; a read returns at once with what has arrived, and Read bounds
+// its waits itself.
+static void SetLineState(termios* state)
+{
+    cfmakeraw(state);
+    cfsetispeed(state, B115200);
+    cfsetospeed(state, B115200);
+    state->c_cflag &= ~(tcflag_t)(CSTOPB | PARENB | CRTSCTS | CSIZE);
+    state->c_cflag |= CS8 | CLOCAL | CREAD;
+    state->c_iflag &= ~(tcflag_t)(IXON | IXOFF | IXANY);
+    state->c_cc[VMIN] = 0;
+    state->c_cc[VTIME] = 0;
+}
+
+int32_t OpenSerialLine(SerialLine* line, const char* name, SerialOpenFailure* failure, uint32_t* systemError)
+{
+    if (line == nullptr || name == nullptr || failure == nullptr || systemError == nullptr) return ERR_INVALID_ARG;
+    *failure = SERIAL_OPENED;
+    *systemError = 0;
+    line->restoreOnClose = false;
+    // Without O_NONBLOCK the open of a serial line can wait for its carrier signal for ever.
+    line->fd = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (line->fd < 0) {
+        *systemError = (uint32_t)errno;
+        *failure = WhyNotOpened(errno);
+        return ERR_OPEN_FAILED;
+    }
+    // Exclusive, as on Windows: a port another program holds is busy (EWOULDBLOCK).
+    if (flock(line->fd, LOCK_EX | LOCK_NB) != 0)
+        return FailAfterOpen(line, ERR_OPEN_FAILED, WhyNotOpened(errno), failure, systemError);
+    int flags = fcntl(line->fd, F_GETFL);
+    if (flags < 0 || fcntl(line->fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return FailAfterOpen(line, ERR_GET_COMM, SERIAL_OTHER, failure, systemError);
+    termios state;
+    if (tcgetattr(line->fd, &state) != 0)
+        return FailAfterOpen(line, ERR_GET_COMM, errno == ENOTTY ? SERIAL_NOT_A_PORT : SERIAL_OTHER, failure,
+                             systemError);
+    // As serial terminals do: the next program finds the line as it was before.
+    line->savedLine = state;
+    line->restoreOnClose = true;
+    // flock binds only the programs that take it too; in exclusive mode the kernel refuses every
+    // other open of the line (a plain cat would take the logger's bytes). Taken only once the
+    // flock is ours, so a failed open never releases another program's hold, and after tcgetattr,
+    // so a file that is no terminal is still told apart by ENOTTY.
+    if (ioctl(line->fd, TIOCEXCL) != 0) return FailAfterOpen(line, ERR_SET_COMM, SERIAL_OTHER, failure, systemError);
+    SetLineState(&state);
+    if (tcsetattr(line->fd, TCSANOW, &state) != 0)
+        return FailAfterOpen(line, ERR_SET_COMM, SERIAL_OTHER, failure, systemError);
+    return 0;
+}
+
+int32_t CloseSerialLine(SerialLine* line)
+{
+    if (line == nullptr || line->fd < 0) return 0;
+    if (line->restoreOnClose) {
+        // Put back before the exclusive mode goes, so no other program sees our settings. At once
+        // rather than after draining: only command bytes were written, long sent by now, and a
+        // drain could wait on a line whose other end stopped reading.
+        tcsetattr(line->fd, TCSANOW, &line->savedLine);
+        // The exclusive mode belongs to the terminal, not to this descriptor: it outlives the
+        // close while another process holds the line (a pty's master), and the next open would
+        // then fail as busy.
+        ioctl(line->fd, TIOCNXCL);
+    }
+    int closed = close(line->fd);
+    line->fd = -1;
+    line->restoreOnClose = false;
+    return closed == 0 ? 0 : ERR_CLOSE_FAILED;
+}
+
+static int FdOf(void* context)
+{
+    return ((SerialLine*)context)->fd;
+}
+
+static bool LineWriteByte(void* context, unsigned char byte, uint32_t* written, uint32_t* error)
+{
+    ssize_t n = write(FdOf(context), &byte, 1);
+    if (n < 0) {
+        *error = (uint32_t)errno;
+        return false;
+    }
+    *written = (uint32_t)n;
+    return true;
+}
+
+static int64_t NowMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+static bool LineRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error)
+{
+    int fd = FdOf(context);
+    *delivered = 0;
+    int64_t deadline = NowMs() + SERIAL_READ_BOUND_MS;
+    while (*delivered < wanted) {
+        int64_t left = deadline - NowMs();
+        if (left <= 0) return true;
+        int64_t gap = SERIAL_BYTE_GAP_MS;
+        int timeout = (int)(*delivered == 0 || left < gap ? left : gap);
+        pollfd waitFor = {fd, POLLIN, 0};
+        int ready = poll(&waitFor, 1, timeout);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            *error = (uint32_t)errno;
+            return false;
+        }
+        if (ready == 0) return true;  // the gap or the bound ran out
+        ssize_t n = read(fd, into + *delivered, wanted - *delivered);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) {
+            // The other end hung up.
+            *error = n < 0 ? (uint32_t)errno : (uint32_t)EIO;
+            return false;
+        }
+        *delivered += (uint32_t)n;
+    }
+    return true;
+}
+
+static void LinePurgeInput(void* context)
+{
+    tcflush(FdOf(context), TCIFLUSH);
+}
+
+// nanosleep, restarted where a signal cut it short.
+static void SleepAtLeast(uint32_t milliseconds)
+{
+    timespec left = {(time_t)(milliseconds / 1000), (long)(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {}
+}
+
+void (*PauseSleep)(uint32_t milliseconds) = SleepAtLeast;
+
+static void LineWait(void*, uint32_t milliseconds)
+{
+    PauseSleep(milliseconds);
+}
+
+static uint32_t LineMilliseconds(void*)
+{
+    return (uint32_t)NowMs();
+}
+
+DumpPort SerialLineDumpPort(SerialLine* line)
+{
+    DumpPort port = {line, LineWriteByte, LineRead, LinePurgeInput, LineWait, LineMilliseconds, RunLineIdleHook,
+                     RunLineProgressHook};
+    return port;
+}

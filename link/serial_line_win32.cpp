@@ -1,0 +1,201 @@
+// The serial line on Windows: CreateFileA and the comm-state functions, ReadFile and WriteFile
+// bounded by the port's time-outs.
+#include <stdint.h>
+#include <string.h>
+
+#include "../common/format_bounded.h"
+#include "../common/result_codes.h"
+#include "serial_line_hooks.h"
+#include "serial_line_win32.h"
+
+CommStateFunction CommStateReader = GetCommState;
+CommStateFunction CommStateWriter = SetCommState;
+
+// A write waits at most this long: with hardware flow control and the logger switched off, a
+// port whose write time-outs are zero would block a command byte for ever.
+static const DWORD WRITE_BOUND_MS = 2000;
+
+SerialLine ClosedSerialLine()
+{
+    return SerialLineOverHandle(nullptr);
+}
+
+SerialLine SerialLineOverHandle(HANDLE handle)
+{
+    SerialLine line;
+    line.handle = handle;
+    line.hooks = {nullptr, nullptr, nullptr};
+    return line;
+}
+
+// The name CreateFileA gets. "COM10" and above only open in the device namespace, so a name
+// without a backslash gets "\\.\" in front (COM1 to COM9 open there as well); one trailing colon,
+// as in "COM3:", is dropped first, since the device namespace has no such name. False when the
+// name does not fit: cut short, it would open another device or file.
+static bool DeviceName(const char* portName, char* deviceName, size_t capacity)
+{
+    if (portName[0] == '\0' || strchr(portName, '\\') != nullptr)
+        return FormatBounded(deviceName, capacity, "%s", portName) == 0;
+    size_t length = strlen(portName);
+    if (portName[length - 1] == ':') --length;
+    if (length > INT32_MAX) return false;
+    return FormatBounded(deviceName, capacity, "\\\\.\\%.*s", (int)length, portName) == 0;
+}
+
+static SerialOpenFailure WhyNotOpened(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return SERIAL_NO_SUCH_PORT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return SERIAL_BUSY_OR_DENIED;
+    default: return SERIAL_OTHER;
+    }
+}
+
+// Closes the port after a failed set-up step and reports the step's failure.
+static int32_t FailAfterOpen(HANDLE port, int32_t result, SerialOpenFailure why, SerialOpenFailure* failure,
+                             uint32_t* systemError)
+{
+    *systemError = GetLastError();
+    *failure = why;
+    CloseHandle(port);
+    return result;
+}
+
+// 115200 8N1. The logger speaks plain 8N1 without flow control; whatever another program left on
+// would hurt. Software flow control would swallow the dump's 0x11 and 0x13 bytes, the NUL filter
+// its zero bytes; CTS or DSR flow control or DSR sensitivity on a three-wire cable would send or
+// receive nothing; abort-on-error would fail every read after one framing error at the logger's
+// power-up. The DTR and RTS lines stay as they are, and so do the other fields.
+static void SetLineState(DCB* state)
+{
+    state->BaudRate = CBR_115200;
+    state->ByteSize = 8;
+    state->Parity = NOPARITY;
+    state->StopBits = ONESTOPBIT;
+    state->fBinary = TRUE;
+    state->fParity = FALSE;
+    state->fOutX = FALSE;
+    state->fInX = FALSE;
+    state->fNull = FALSE;
+    state->fOutxCtsFlow = FALSE;
+    state->fOutxDsrFlow = FALSE;
+    state->fDsrSensitivity = FALSE;
+    state->fAbortOnError = FALSE;
+}
+
+int32_t OpenSerialLine(SerialLine* line, const char* name, SerialOpenFailure* failure, uint32_t* systemError)
+{
+    if (line == nullptr || name == nullptr || failure == nullptr || systemError == nullptr) return ERR_INVALID_ARG;
+    *failure = SERIAL_OPENED;
+    *systemError = 0;
+    char deviceName[64];
+    if (!DeviceName(name, deviceName, sizeof deviceName)) {
+        *failure = SERIAL_OTHER;
+        *systemError = ERROR_FILENAME_EXCED_RANGE;
+        return ERR_OPEN_FAILED;
+    }
+    HANDLE port = CreateFileA(deviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (port == INVALID_HANDLE_VALUE) {
+        *systemError = GetLastError();
+        *failure = WhyNotOpened(*systemError);
+        return ERR_OPEN_FAILED;
+    }
+
+    DCB state;
+    ZeroMemory(&state, sizeof state);
+    state.DCBlength = sizeof state;
+    if (!CommStateReader(port, &state)) return FailAfterOpen(port, ERR_GET_COMM, SERIAL_NOT_A_PORT, failure, systemError);
+    SetLineState(&state);
+    if (!CommStateWriter(port, &state)) return FailAfterOpen(port, ERR_SET_COMM, SERIAL_OTHER, failure, systemError);
+
+    COMMTIMEOUTS timeouts;
+    ZeroMemory(&timeouts, sizeof timeouts);
+    if (!GetCommTimeouts(port, &timeouts))
+        return FailAfterOpen(port, ERR_GET_COMM, SERIAL_NOT_A_PORT, failure, systemError);
+    // A read ends after the gap between bytes, and waits at most the read bound for its first.
+    timeouts.ReadIntervalTimeout = SERIAL_BYTE_GAP_MS;
+    timeouts.ReadTotalTimeoutMultiplier = 0;
+    timeouts.ReadTotalTimeoutConstant = SERIAL_READ_BOUND_MS;
+    if (timeouts.WriteTotalTimeoutConstant == 0) timeouts.WriteTotalTimeoutConstant = WRITE_BOUND_MS;
+    if (!SetCommTimeouts(port, &timeouts)) return FailAfterOpen(port, ERR_SET_COMM, SERIAL_OTHER, failure, systemError);
+
+    // An error another program's session left pending would still hold back the first reads.
+    DWORD errors = 0;
+    ClearCommError(port, &errors, nullptr);
+
+    line->handle = port;
+    return 0;
+}
+
+int32_t CloseSerialLine(SerialLine* line)
+{
+    if (line == nullptr || line->handle == nullptr) return 0;
+    BOOL closed = CloseHandle((HANDLE)line->handle);
+    line->handle = nullptr;
+    return closed ? 0 : ERR_CLOSE_FAILED;
+}
+
+// Sleep may wake a tick early; the tick count says when the time has really passed.
+static void SleepAtLeast(uint32_t milliseconds)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= milliseconds) return;
+        Sleep(milliseconds - elapsed);
+    }
+}
+
+void (*PauseSleep)(uint32_t milliseconds) = SleepAtLeast;
+
+static HANDLE HandleOf(void* context)
+{
+    return (HANDLE)((SerialLine*)context)->handle;
+}
+
+static bool LineWriteByte(void* context, unsigned char byte, uint32_t* written, uint32_t* error)
+{
+    DWORD count = 0;
+    if (!WriteFile(HandleOf(context), &byte, 1, &count, nullptr)) {
+        *error = GetLastError();
+        return false;
+    }
+    *written = count;
+    return true;
+}
+
+static bool LineRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error)
+{
+    DWORD count = 0;
+    if (!ReadFile(HandleOf(context), into, wanted, &count, nullptr)) {
+        *error = GetLastError();
+        return false;
+    }
+    *delivered = count;
+    return true;
+}
+
+static void LinePurgeInput(void* context)
+{
+    PurgeComm(HandleOf(context), PURGE_RXCLEAR);
+}
+
+static void LineWait(void*, uint32_t milliseconds)
+{
+    PauseSleep(milliseconds);
+}
+
+// The tick count is steady: the user's clock settings do not move it.
+static uint32_t LineMilliseconds(void*)
+{
+    return GetTickCount();
+}
+
+DumpPort SerialLineDumpPort(SerialLine* line)
+{
+    DumpPort port = {line, LineWriteByte, LineRead, LinePurgeInput, LineWait, LineMilliseconds, RunLineIdleHook,
+                     RunLineProgressHook};
+    return port;
+}

@@ -1,0 +1,18 @@
+// What only the Windows half of the serial line has: lines over a handle, and the seams through
+// which tests watch the port's state record.
+#ifndef ZELKORVA_SERIAL_LINE_WIN32_H
+#define ZELKORVA_SERIAL_LINE_WIN32_H
+
+#include "../app/win32.h"
+#include "serial_line.h"
+
+// A line over a handle opened elsewhere (null for a closed line), with no hooks.
+SerialLine SerialLineOverHandle(HANDLE handle);
+
+// The functions that read and write the port's state record: GetCommState and SetCommState,
+// unless a test watches what is read and written.
+typedef BOOL(WINAPI* CommStateFunction)(HANDLE port, LPDCB state);
+extern CommStateFunction CommStateReader;
+extern CommStateFunction CommStateWriter;
+
+#endif
