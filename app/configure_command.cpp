@@ -1,7 +1,7 @@
 // OnConfigure: the port-configuration notice.
 #include "configure_command.h"
 
-#include "message_box.h"
+#include "../common/win32/message_box.h"
 
 void OnConfigure(HWND)
 {

@@ -2,7 +2,7 @@
 #ifndef ZELKORVA_CONFIGURE_COMMAND_H
 #define ZELKORVA_CONFIGURE_COMMAND_H
 
-#include "win32.h"
+#include "../common/win32/win32.h"
 
 // Shows the notice that the port configuration is not implemented. The box has no owner, so the
 // main window stays usable while it is open.

@@ -4,7 +4,7 @@
 #include "../common/control_ids.h"
 #include "../common/format_bounded.h"
 #include "../common/log_file.h"
-#include "find_child.h"
+#include "../common/win32/find_child.h"
 
 // Every control is a visible child that clips its own children; the table adds the rest.
 static const DWORD CONTROL_BASE_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;

@@ -2,7 +2,7 @@
 #ifndef ZELKORVA_MAIN_CONTROLS_H
 #define ZELKORVA_MAIN_CONTROLS_H
 
-#include "win32.h"
+#include "../common/win32/win32.h"
 
 // Creates the nine controls as children of mainWindow, with the dialog font and the logo bitmap.
 // Returns 0 once all exist, -1 at the first control that cannot be created or when the logo bitmap

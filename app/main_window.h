@@ -2,7 +2,7 @@
 #ifndef ZELKORVA_MAIN_WINDOW_H
 #define ZELKORVA_MAIN_WINDOW_H
 
-#include "win32.h"
+#include "../common/win32/win32.h"
 
 #define MAIN_WINDOW_CLASS "ZelkorvaLinkWindowClass"
 #define MAIN_WINDOW_TITLE "Zelkorva Downloader"

@@ -1,12 +1,12 @@
 // WinMain: opens the log, registers the class, creates and shows the main window, runs the loop.
 #include <stdio.h>
-#include "win32.h"
+#include "../common/win32/win32.h"
 
 #include "../common/control_ids.h"
 #include "../common/log_file.h"
+#include "../common/win32/message_box.h"
 #include "main_controls.h"
 #include "main_window.h"
-#include "message_box.h"
 
 static const int MAIN_WINDOW_WIDTH = 600;
 static const int MAIN_WINDOW_HEIGHT = 400;

@@ -5,8 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "../app/win32.h"
 #include "../common/format_bounded.h"
+#include "../common/win32/win32.h"
 
 bool StderrIsTerminal()
 {

@@ -1,13 +1,14 @@
 // OnDownload: the transfer, the boxes for its outcomes, the decoding and the dataset list.
 #include "download_command.h"
 
-#include "../app/find_child.h"
-#include "../app/message_box.h"
 #include "../common/control_ids.h"
 #include "../common/dump_memory.h"
 #include "../common/format_bounded.h"
 #include "../common/log_file.h"
 #include "../common/result_codes.h"
+#include "../common/win32/find_child.h"
+#include "../common/win32/list_box.h"
+#include "../common/win32/message_box.h"
 #include "../link/connection.h"
 #include "../link/download_dump.h"
 #include "dataset_list_line.h"
@@ -16,11 +17,6 @@
 unsigned char* DumpBuffer = nullptr;
 
 static const size_t LIST_TEXT_SIZE = 160;
-
-LRESULT AddListLine(HWND listBox, const char* text)
-{
-    return SendMessageA(listBox, LB_ADDSTRING, 0, (LPARAM)text);
-}
 
 static void Report(HWND mainWindow, const char* text, const char* caption, UINT icon)
 {

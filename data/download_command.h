@@ -2,16 +2,13 @@
 #ifndef ZELKORVA_DOWNLOAD_COMMAND_H
 #define ZELKORVA_DOWNLOAD_COMMAND_H
 
-#include "../app/win32.h"
+#include "../common/win32/win32.h"
 
 // The current dump; the dataset table's entries point into it. Null until the first download.
 extern unsigned char* DumpBuffer;
 
 // The trial block allocated before each transfer, to make sure the computer can hold a dump.
 enum { DUMP_PROBE_SIZE = 4194304 };
-
-// Appends text as the list's last line; returns the new line's index or the list's error code.
-LRESULT AddListLine(HWND listBox, const char* text);
 
 // The download button: checks the connection, downloads, reports every outcome in a box owned by
 // the main window, decodes the dump (also the part that arrived before a read error) and lists

@@ -4,11 +4,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "../app/find_child.h"
-#include "../app/message_box.h"
 #include "../common/control_ids.h"
 #include "../common/format_bounded.h"
 #include "../common/log_file.h"
+#include "../common/win32/find_child.h"
+#include "../common/win32/message_box.h"
 #include "dataset_files.h"
 #include "dump_decoder.h"
 

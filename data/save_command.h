@@ -2,7 +2,7 @@
 #ifndef ZELKORVA_SAVE_COMMAND_H
 #define ZELKORVA_SAVE_COMMAND_H
 
-#include "../app/win32.h"
+#include "../common/win32/win32.h"
 
 // Writes each dataset selected in the list to "id_<id>.txt" in the working directory, replacing
 // a file of that name unless it is write-protected. A later dataset of the same save with an id

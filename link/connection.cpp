@@ -1,9 +1,9 @@
 // Connecting, disconnecting and the clear-device confirmation, with their boxes and control states.
 #include "connection.h"
 
-#include "../app/find_child.h"
-#include "../app/message_box.h"
 #include "../common/control_ids.h"
+#include "../common/win32/find_child.h"
+#include "../common/win32/message_box.h"
 #include "serial_port.h"
 
 int32_t ConnectionState = STATE_DISCONNECTED;

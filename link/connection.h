@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "../app/win32.h"
+#include "../common/win32/win32.h"
 #include "../settings/serial_settings.h"
 
 enum {

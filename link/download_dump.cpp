@@ -1,12 +1,12 @@
 // DownloadDump: the progress dialog and the Win32 port around the exchange with the logger.
 #include "download_dump.h"
 
-#include "../app/find_child.h"
-#include "../app/message_box.h"
 #include "../common/control_ids.h"
 #include "../common/format_bounded.h"
 #include "../common/log_file.h"
 #include "../common/result_codes.h"
+#include "../common/win32/find_child.h"
+#include "../common/win32/message_box.h"
 #include "dump_exchange.h"
 #include "serial_port.h"
 

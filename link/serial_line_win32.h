@@ -3,7 +3,7 @@
 #ifndef ZELKORVA_SERIAL_LINE_WIN32_H
 #define ZELKORVA_SERIAL_LINE_WIN32_H
 
-#include "../app/win32.h"
+#include "../common/win32/win32.h"
 #include "serial_line.h"
 
 // A line over a handle opened elsewhere (null for a closed line), with no hooks.

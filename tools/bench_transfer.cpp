@@ -7,8 +7,8 @@
 
 #include "app/main_controls.h"
 #include "app/main_window.h"
-#include "app/message_box.h"
-#include "app/win32.h"
+#include "common/win32/message_box.h"
+#include "common/win32/win32.h"
 #include "link/download_dump.h"
 #include "link/serial_port.h"
 

@@ -2,9 +2,9 @@
 // SendMessageTimeoutA, so a busy program never blocks the driver for good.
 #include "driver_actions.h"
 
-#include "../app/find_child.h"
 #include "../app/main_window.h"
 #include "../common/control_ids.h"
+#include "../common/win32/find_child.h"
 
 static const DWORD SEND_TIMEOUT_MS = 10000;
 static const DWORD POLL_MS = 20;

@@ -3,7 +3,7 @@
 #ifndef ZELKORVA_DRIVER_ACTIONS_H
 #define ZELKORVA_DRIVER_ACTIONS_H
 
-#include "../app/win32.h"
+#include "../common/win32/win32.h"
 
 #include <string>
 #include <vector>

@@ -3,17 +3,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "app/win32.h"
+#include "common/win32/win32.h"
 
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/find_child.h"
 #include "common/control_ids.h"
 #include "common/dump_memory.h"
 #include "common/result_codes.h"
+#include "common/win32/find_child.h"
+#include "common/win32/list_box.h"
 #include "data/download_command.h"
 #include "data/dump_decoder.h"
 #include "data/save_command.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "app/win32.h"
+#include "common/win32/win32.h"
 
 #include <string>
 #include <vector>

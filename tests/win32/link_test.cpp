@@ -4,21 +4,21 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "app/win32.h"
+#include "common/win32/win32.h"
 
 #include <string>
 #include <vector>
 
-#include "app/find_child.h"
 #include "common/control_ids.h"
 #include "common/log_file.h"
 #include "common/result_codes.h"
+#include "common/win32/find_child.h"
 #include "data/dump_decoder.h"
 #include "link/connection.h"
 #include "link/download_dump.h"
 #include "link/dump_exchange.h"
-#include "link/serial_port.h"
 #include "link/serial_line_win32.h"
+#include "link/serial_port.h"
 #include "support.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The real main window under Wine: its nine controls, their layout, the dispatch and the lookup.
 #include <gtest/gtest.h>
-#include "app/win32.h"
+#include "common/win32/win32.h"
 
 #include <string>
 
-#include "app/find_child.h"
 #include "app/main_window.h"
 #include "common/control_ids.h"
+#include "common/win32/find_child.h"
 #include "support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The real zelkorva.exe as its own process: its log, its standard output and its exit code.
 #include <gtest/gtest.h>
-#include "app/win32.h"
+#include "common/win32/win32.h"
 
 #include <string>
 

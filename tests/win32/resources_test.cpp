@@ -1,13 +1,13 @@
 // The resources linked into the program: icon group, logo bitmap, manifest and both dialog
 // templates, read back from the module and, for the progress dialog, created for real.
 #include <gtest/gtest.h>
-#include "app/win32.h"
+#include "common/win32/win32.h"
 
 #include <string>
 #include <vector>
 
-#include "app/find_child.h"
 #include "common/control_ids.h"
+#include "common/win32/find_child.h"
 
 namespace {
 

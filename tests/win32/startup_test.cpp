@@ -1,7 +1,7 @@
 // WinMain's start-up failures, provoked for real: a class already registered, windows whose
 // creation a CBT hook refuses, a log that cannot be created, a module without the logo.
 #include <gtest/gtest.h>
-#include "app/win32.h"
+#include "common/win32/win32.h"
 
 #include <string>
 

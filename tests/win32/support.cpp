@@ -6,8 +6,8 @@
 
 #include "app/main_controls.h"
 #include "app/main_window.h"
-#include "app/message_box.h"
 #include "common/log_file.h"
+#include "common/win32/message_box.h"
 #include "link/serial_line.h"
 
 #include <gtest/gtest.h>

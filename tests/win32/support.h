@@ -2,7 +2,7 @@
 #ifndef ZELKORVA_TEST_SUPPORT_H
 #define ZELKORVA_TEST_SUPPORT_H
 
-#include "app/win32.h"
+#include "common/win32/win32.h"
 
 #include <stdint.h>
 
