@@ -10,4 +10,9 @@
 // The window procedure of the main window class.
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Registers the main window class for the module: MainWndProc, the program's icon from the
+// module's resources (none when it has no such icon), the arrow cursor, the window colour.
+// Returns the class atom, or 0 when the registration failed.
+ATOM RegisterMainWindowClass(HINSTANCE instance);
+
 #endif

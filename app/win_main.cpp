@@ -53,17 +53,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     LogFile = fopen("logfile.txt", "w");
     if (LogFile == nullptr) ShowMessageBox(nullptr, "Suck my brows!", nullptr, MB_OK);
 
-    WNDCLASSA windowClass;
-    ZeroMemory(&windowClass, sizeof windowClass);
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = MainWndProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(ID_APP_ICON));
-    windowClass.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-    windowClass.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = MAIN_WINDOW_CLASS;
     LogWrite("Registering window class\n");
-    if (RegisterClassA(&windowClass) == 0) {
+    if (RegisterMainWindowClass(instance) == 0) {
         ShowStartupError("Unable to register the window class.\nPlease contact support.", nullptr);
         return 1;
     }

@@ -26,13 +26,7 @@ int main(int argc, char** argv)
     }
     MessageBoxShower = AnswerAtOnce;
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA windowClass;
-    ZeroMemory(&windowClass, sizeof windowClass);
-    windowClass.lpfnWndProc = MainWndProc;
-    windowClass.hInstance = instance;
-    windowClass.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = MAIN_WINDOW_CLASS;
-    RegisterClassA(&windowClass);
+    RegisterMainWindowClass(instance);
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     HWND window = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS,
