@@ -9,16 +9,34 @@
 #include "configure_command.h"
 #include "main_controls.h"
 
+// A command looks at the message queue while it runs (the transfer's idle turns, the modal loops
+// of its boxes), and that delivers what other threads and programs send, clicks on the buttons
+// included. A second command started there would release or refill the dump and the list under
+// the first one, so it is refused, silently, until the first has returned.
+static bool CommandRunning = false;
+
+static void RunAlone(void (*command)(HWND), HWND hwnd)
+{
+    if (CommandRunning) return;
+    CommandRunning = true;
+    command(hwnd);
+    CommandRunning = false;
+}
+
 // The notification code in the high word is not looked at: any notification runs the action.
 static LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
     switch (LOWORD(wParam)) {
-    case ID_CONNECT_BUTTON: OnConnectToggle(hwnd); return 0;
-    case ID_DOWNLOAD_BUTTON: OnDownload(hwnd); return 0;
-    case ID_SAVE_BUTTON: OnSaveData(hwnd); return 0;
-    case ID_CLEAR_BUTTON: OnClearDevice(hwnd); return 0;
+    case ID_CONNECT_BUTTON: RunAlone(OnConnectToggle, hwnd); return 0;
+    case ID_DOWNLOAD_BUTTON: RunAlone(OnDownload, hwnd); return 0;
+    case ID_SAVE_BUTTON: RunAlone(OnSaveData, hwnd); return 0;
+    case ID_CLEAR_BUTTON: RunAlone(OnClearDevice, hwnd); return 0;
     case ID_PORT_COMBO: return 0;
-    case ID_CONFIG_BUTTON: OnConfigure(hwnd); return 0;
+    // The notice has no owner and may stay open while the user goes on, so it holds no other
+    // command off; inside one of them it is refused like any second command.
+    case ID_CONFIG_BUTTON:
+        if (!CommandRunning) OnConfigure(hwnd);
+        return 0;
     default:
         // The period after the line break is intended: it begins the next log line.
         LogWrite("Notice: Unhandled WM_COMMAND message for %u\n.", (unsigned)lParam);

@@ -7,7 +7,9 @@
 #define MAIN_WINDOW_CLASS "ZelkorvaLinkWindowClass"
 #define MAIN_WINDOW_TITLE "Zelkorva Downloader"
 
-// The window procedure of the main window class.
+// The window procedure of the main window class. While connect, download, save or clear runs
+// (its boxes included), a click on any command button does nothing; the configuration notice
+// holds no command off.
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Registers the main window class for the module: MainWndProc, the program's icon from the

@@ -24,26 +24,6 @@
 
 namespace {
 
-// Counts the dump blocks: which are alive, and any release of a block that is not.
-std::set<void*> LiveBlocks;
-bool ReleasedUnknownBlock = false;
-size_t RefusedSize = 0;
-
-void* CountingAllocate(size_t byteCount)
-{
-    if (byteCount == RefusedSize) return nullptr;
-    void* block = malloc(byteCount);
-    LiveBlocks.insert(block);
-    return block;
-}
-
-void CountingRelease(void* block)
-{
-    if (block == nullptr) return;
-    if (LiveBlocks.erase(block) == 0) ReleasedUnknownBlock = true;
-    free(block);
-}
-
 class CommandTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -14,9 +14,14 @@
 
 static std::vector<ShownBox> RecordedBoxes;
 static std::vector<int> PendingAnswers;
+static std::string RealBoxCaption;
 
 static int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
+    if (!RealBoxCaption.empty() && caption != nullptr && RealBoxCaption == caption) {
+        RealBoxCaption.clear();
+        return MessageBoxA(owner, text, caption, type);
+    }
     RecordedBoxes.push_back({owner, text ? text : "<null>", caption ? caption : "<null>", type});
     if (PendingAnswers.empty()) return IDOK;
     int answer = PendingAnswers.front();
@@ -28,6 +33,7 @@ BoxRecorder::BoxRecorder(std::vector<int> answers)
 {
     RecordedBoxes.clear();
     PendingAnswers = answers;
+    RealBoxCaption.clear();
     MessageBoxShower = RecordBox;
 }
 
@@ -41,6 +47,11 @@ const std::vector<ShownBox>& BoxRecorder::Boxes() const
     return RecordedBoxes;
 }
 
+void BoxRecorder::ShowForReal(const char* caption)
+{
+    RealBoxCaption = caption != nullptr ? caption : "";
+}
+
 void ExpectOneBox(const std::vector<ShownBox>& boxes, HWND owner, const char* caption, const char* text, UINT type)
 {
     ASSERT_EQ(boxes.size(), 1u);
@@ -48,6 +59,30 @@ void ExpectOneBox(const std::vector<ShownBox>& boxes, HWND owner, const char* ca
     EXPECT_EQ(boxes[0].caption, caption);
     EXPECT_EQ(boxes[0].text, text);
     EXPECT_EQ(boxes[0].type, type);
+}
+
+std::set<void*> LiveBlocks;
+bool ReleasedUnknownBlock = false;
+size_t RefusedSize = 0;
+
+void* CountingAllocate(size_t byteCount)
+{
+    if (byteCount == RefusedSize) return nullptr;
+    void* block = malloc(byteCount);
+    LiveBlocks.insert(block);
+    return block;
+}
+
+void CountingRelease(void* block)
+{
+    if (block == nullptr) return;
+    // A block that is not alive is only noted: handing it to free would wreck the heap, and the
+    // test would end in a crash instead of saying what went wrong.
+    if (LiveBlocks.erase(block) == 0) {
+        ReleasedUnknownBlock = true;
+        return;
+    }
+    free(block);
 }
 
 static uint32_t PausedMilliseconds = 0;

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,22 @@ public:
     explicit BoxRecorder(std::vector<int> answers = {});
     ~BoxRecorder();
     const std::vector<ShownBox>& Boxes() const;
+    // The next box with this caption (null: none) is shown for real by MessageBoxA, and neither
+    // recorded nor answered here: for tests that act from another thread while a real box is up.
+    void ShowForReal(const char* caption);
 };
 
 // Expects exactly one box, with the given owner, caption, text and type.
 void ExpectOneBox(const std::vector<ShownBox>& boxes, HWND owner, const char* caption, const char* text, UINT type);
+
+// Counting versions of DumpAllocate and DumpRelease, for tests to put in place: which dump blocks
+// are alive, whether a block was released that is not (twice, or never allocated), and a size
+// that cannot be had (0: every size can).
+extern std::set<void*> LiveBlocks;
+extern bool ReleasedUnknownBlock;
+extern size_t RefusedSize;
+void* CountingAllocate(size_t byteCount);
+void CountingRelease(void* block);
 
 // Puts a recorder in place of the sleep of the wake-up pause for its lifetime: the pause asked
 // for is added up and not waited out.

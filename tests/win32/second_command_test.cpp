@@ -1,0 +1,438 @@
+// Clicks that another thread sends to the main window's buttons while a command runs: during the
+// wake-up pause, during the data loop and while a command's box is up. They are answered and
+// refused, and the running command ends as it would have without them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "app/win32.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/find_child.h"
+#include "common/control_ids.h"
+#include "common/dump_memory.h"
+#include "data/download_command.h"
+#include "link/connection.h"
+#include "link/dump_exchange.h"
+#include "link/serial_port.h"
+#include "link/win32_dump_port.h"
+#include "support.h"
+
+namespace {
+
+// How long the helpers wait for what the program has to do: far more than it takes.
+const DWORD BOUND_MS = 20000;
+const DWORD POLL_MS = 10;
+
+// Clicks controls of the main window from a thread of its own, as an automation tool does:
+// BM_CLICK, sent, so each click returns once the main window's thread has answered it. Given a
+// box caption, the clicks wait until that box is up, and the box is then closed with the answer.
+// A click not answered within the bound ends the clicks there.
+class Clicker {
+public:
+    Clicker(std::vector<HWND> controls, const char* boxCaption = nullptr, int boxAnswer = IDOK)
+        : controls_(std::move(controls)), boxCaption_(boxCaption), boxAnswer_(boxAnswer)
+    {
+    }
+    ~Clicker()
+    {
+        Finish();
+        if (thread_ != nullptr) CloseHandle(thread_);
+    }
+    void Start() { thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr); }
+    bool Started() const { return thread_ != nullptr; }
+    // Waits up to the given time for the clicks to end; true once they have.
+    bool WaitDone(DWORD milliseconds) const
+    {
+        return thread_ != nullptr && WaitForSingleObject(thread_, milliseconds) == WAIT_OBJECT_0;
+    }
+    // Waits for the end; true when every click was answered.
+    bool Finish() const { return WaitDone(3 * BOUND_MS) && answered_ == controls_.size(); }
+    // The text of the box the clicks were made in; empty when it never came.
+    const std::string& BoxText() const { return boxText_; }
+
+private:
+    static DWORD WINAPI Run(void* self) { return ((Clicker*)self)->Click(); }
+    DWORD Click()
+    {
+        HWND box = nullptr;
+        if (boxCaption_ != nullptr) {
+            for (DWORD waited = 0; box == nullptr && waited < BOUND_MS; waited += POLL_MS) {
+                box = FindWindowA("#32770", boxCaption_);
+                if (box == nullptr) Sleep(POLL_MS);
+            }
+            if (box == nullptr) return 0;
+            char text[512] = "";
+            GetWindowTextA(GetDlgItem(box, 0xFFFF), text, sizeof text);
+            boxText_ = text;
+        }
+        for (HWND control : controls_) {
+            DWORD_PTR result = 0;
+            if (!SendMessageTimeoutA(control, BM_CLICK, 0, 0, SMTO_NORMAL, BOUND_MS, &result)) break;
+            ++answered_;
+        }
+        if (box != nullptr) {
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA(box, WM_COMMAND, MAKEWPARAM(boxAnswer_, BN_CLICKED), 0, SMTO_NORMAL, BOUND_MS,
+                                &result);
+        }
+        return 0;
+    }
+
+    std::vector<HWND> controls_;
+    const char* boxCaption_;
+    int boxAnswer_;
+    std::string boxText_;
+    std::atomic<size_t> answered_{0};
+    std::atomic<HANDLE> thread_{nullptr};  // the pipe logger starts the clicks from its own thread
+};
+
+// The wake-up pause, recorded: its first slice starts the clicker, and each slice returns only once
+// the clicker's next click waits in the queue (or the clicks are over), so the look at the queue
+// after the slice answers it, inside the pause.
+Clicker* PauseClicker = nullptr;
+
+void PauseWhileClicking(uint32_t)
+{
+    // A second download that got through pauses inside the answer to a click: the click it would
+    // wait for is the one being answered.
+    if (InSendMessage()) return;
+    if (!PauseClicker->Started()) PauseClicker->Start();
+    for (DWORD waited = 0;
+         waited < BOUND_MS && !PauseClicker->WaitDone(0) && HIWORD(GetQueueStatus(QS_SENDMESSAGE)) == 0;
+         waited += POLL_MS)
+        Sleep(POLL_MS);
+}
+
+// The dump the pipe logger serves: two datasets, 4005 bytes.
+std::string PipeDump()
+{
+    std::string dump("\x15\x64\x00\x0B\xB8", 5);  // id 21, 100 Hz, 3000 bytes
+    for (int i = 0; i < 3000; ++i) dump += (char)(i * 7 + 1);
+    dump += std::string("\x16\x0A\x00\x03\xE3", 5);  // id 22, 10 Hz, 995 bytes
+    for (int i = 0; i < 995; ++i) dump += (char)(i * 3 + 2);
+    return dump;
+}
+
+// Plays a logger on a named pipe: it answers the request with the dump's length and its first
+// 1000 bytes, starts the clicker, and then gives one byte at a time, so the data loop goes on
+// reading and looking at the queue, until the clicks are over; then the rest. Clicks still not
+// over after 2000 of those bytes end the line there, short.
+class DrippingLogger {
+public:
+    explicit DrippingLogger(Clicker* clicker) : clicker_(clicker)
+    {
+        server_ = CreateNamedPipeA("\\\\.\\pipe\\zelkorva-dripping-logger", PIPE_ACCESS_DUPLEX,
+                                   PIPE_TYPE_BYTE | PIPE_WAIT, 1, 65536, 65536, 0, nullptr);
+        client_ = CreateFileA("\\\\.\\pipe\\zelkorva-dripping-logger", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~DrippingLogger()
+    {
+        WaitForSingleObject(thread_, 3 * BOUND_MS);
+        CloseHandle(thread_);
+    }
+    HANDLE Server() const { return server_; }
+
+private:
+    static DWORD WINAPI Run(void* self) { return ((DrippingLogger*)self)->Serve(); }
+    void Write(const std::string& bytes)
+    {
+        DWORD written = 0;
+        WriteFile(client_, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+    }
+    // Reads up to the request byte; false when none comes, so a download that did not begin
+    // leaves the logger waiting no longer than the bound.
+    bool AwaitRequest()
+    {
+        for (DWORD waited = 0; waited < BOUND_MS;) {
+            DWORD available = 0;
+            if (!PeekNamedPipe(client_, nullptr, 0, nullptr, &available, nullptr)) return false;
+            if (available == 0) {
+                Sleep(POLL_MS);
+                waited += POLL_MS;
+                continue;
+            }
+            unsigned char byte = 0;
+            DWORD got = 0;
+            if (!ReadFile(client_, &byte, 1, &got, nullptr) || got != 1) return false;
+            if (byte == CMD_REQUEST) return true;
+        }
+        return false;
+    }
+    DWORD Serve()
+    {
+        if (AwaitRequest()) {
+            std::string dump = PipeDump();
+            Write(std::string("\x00\x0F\xA5", 3) + dump.substr(0, 1000));
+            clicker_->Start();
+            size_t sent = 1000;
+            while (sent < 3000 && !clicker_->WaitDone(POLL_MS)) Write(dump.substr(sent++, 1));
+            if (clicker_->WaitDone(0)) Write(dump.substr(sent));
+        }
+        CloseHandle(client_);
+        return 0;
+    }
+
+    Clicker* clicker_;
+    HANDLE server_;
+    HANDLE client_;
+    HANDLE thread_;
+};
+
+void Press(HWND window, int id)
+{
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)FindChildById(window, id));
+}
+
+// The log with the lines that name the dump's address left out.
+std::string WithoutAddresses(const std::string& log)
+{
+    std::string kept;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        end = end == std::string::npos ? log.size() : end + 1;
+        std::string line = log.substr(start, end - start);
+        if (line.rfind("   data: 0x", 0) != 0) kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+const char TRANSFER_LOG_START[] =
+    "Issuing wake-up call.\r\nWrote 1 bytes to serial port.\r\nIssuing request call.\r\nWrote 1 bytes to serial port.\r\n"
+    "Read 3 bytes in header scan.\r\n";
+
+const std::string COM3_LOG = std::string(TRANSFER_LOG_START) +
+                             "The data chunk size is: 395 bytes\r\nRead 395 bytes from serial port.\r\n"
+                             "Header decoded:\r\n   id: 7\r\n   frequency: 25\r\n   data length: 320\r\n"
+                             "Header decoded:\r\n   id: 8\r\n   frequency: 50\r\n   data length: 0\r\n"
+                             "Header decoded:\r\n   id: 12\r\n   frequency: 10\r\n   data length: 60\r\n";
+const std::vector<std::string> COM3_LINES = {"id: 7\tfrequency: 25\tsamples: 320", "id: 8\tfrequency: 50\tsamples: 0",
+                                             "id: 12\tfrequency: 10\tsamples: 60"};
+
+const std::string PIPE_LOG = std::string(TRANSFER_LOG_START) +
+                             "The data chunk size is: 4005 bytes\r\nRead 4005 bytes from serial port.\r\n"
+                             "Header decoded:\r\n   id: 21\r\n   frequency: 100\r\n   data length: 3000\r\n"
+                             "Header decoded:\r\n   id: 22\r\n   frequency: 10\r\n   data length: 995\r\n";
+const std::vector<std::string> PIPE_LINES = {"id: 21\tfrequency: 100\tsamples: 3000",
+                                             "id: 22\tfrequency: 10\tsamples: 995"};
+
+// The main window with the counting dump allocator, a log, the recorded pause and one box
+// recorder for the whole test, so no box is ever shown for real unless a test asks for it.
+class SecondCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        free(DumpBuffer);
+        DumpBuffer = nullptr;
+        LiveBlocks.clear();
+        ReleasedUnknownBlock = false;
+        RefusedSize = 0;
+        DumpAllocate = CountingAllocate;
+        DumpRelease = CountingRelease;
+        ConnectionState = STATE_DISCONNECTED;
+        window_ = CreateMainWindowForTest();
+        ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override
+    {
+        CloseSerialPort();
+        ConnectionState = STATE_DISCONNECTED;
+        DumpRelease(DumpBuffer);
+        DumpBuffer = nullptr;
+        EXPECT_TRUE(LiveBlocks.empty()) << LiveBlocks.size() << " dump blocks leaked";
+        EXPECT_FALSE(ReleasedUnknownBlock) << "a block was released twice or was never allocated";
+        DumpAllocate = malloc;
+        DumpRelease = free;
+        boxes_.ShowForReal(nullptr);
+        DestroyMainWindowForTest(window_);
+    }
+    HWND Control(int id) { return FindChildById(window_, id); }
+    // From no link to one through the button, as the user connects: the device buttons are
+    // enabled then. The settings warning is recorded.
+    void ConnectTo(const char* port)
+    {
+        CloseSerialPort();
+        ConnectionState = STATE_DISCONNECTED;
+        SetWindowTextA(Control(ID_PORT_COMBO), port);
+        Press(window_, ID_CONNECT_BUTTON);
+        ASSERT_EQ(ConnectionState, STATE_CONNECTED) << port;
+    }
+    std::vector<ShownBox> BoxesSince(size_t first)
+    {
+        return std::vector<ShownBox>(boxes_.Boxes().begin() + (ptrdiff_t)first, boxes_.Boxes().end());
+    }
+    std::vector<std::string> ListLines()
+    {
+        std::vector<std::string> lines;
+        HWND list = Control(ID_DATASET_LIST);
+        int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            char line[200] = "";
+            SendMessageA(list, LB_GETTEXT, i, (LPARAM)line);
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    ScratchDirectory scratch_;
+    LogCapture log_;
+    PauseRecorder pause_;
+    BoxRecorder boxes_;
+    HWND window_ = nullptr;
+};
+
+enum Phase { WAKE_UP_PAUSE, DATA_LOOP, READ_STATUS_BOX };
+
+struct ClickCase {
+    Phase phase;
+    int button;  // clicked twice: a refused click must leave the running download guarded
+    const char* name;
+};
+
+TEST_F(SecondCommandTest, ClicksDuringADownloadAreAnsweredAndRefused)
+{
+    const struct {
+        int id;
+        const char* name;
+    } buttons[] = {{ID_DOWNLOAD_BUTTON, "download"}, {ID_SAVE_BUTTON, "save"}, {ID_CLEAR_BUTTON, "clear"},
+                   {ID_CONNECT_BUTTON, "disconnect"}, {ID_CONFIG_BUTTON, "configure"}};
+    std::vector<ClickCase> cases;
+    for (Phase phase : {WAKE_UP_PAUSE, DATA_LOOP, READ_STATUS_BOX})
+        for (const auto& button : buttons) cases.push_back({phase, button.id, button.name});
+    const char* phaseNames[] = {"in the wake-up pause", "in the data loop", "while Read status is up"};
+    for (const ClickCase& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(ConnectTo("COM3"));
+        SCOPED_TRACE(testing::Message() << c.name << " clicked " << phaseNames[c.phase]);
+        Clicker clicker({Control(c.button), Control(c.button)}, c.phase == READ_STATUS_BOX ? "Read status" : nullptr);
+        void (*pause)(uint32_t) = PauseSleep;
+        std::unique_ptr<DrippingLogger> logger;
+        if (c.phase == WAKE_UP_PAUSE) {
+            PauseClicker = &clicker;
+            PauseSleep = PauseWhileClicking;
+        } else if (c.phase == DATA_LOOP) {
+            CloseSerialPort();
+            logger.reset(new DrippingLogger(&clicker));
+            PortHandle = logger->Server();
+        } else {
+            boxes_.ShowForReal("Read status");
+            clicker.Start();
+        }
+        size_t first = boxes_.Boxes().size();
+        std::string before = log_.Text();
+        Press(window_, ID_DOWNLOAD_BUTTON);
+        PauseSleep = pause;
+        EXPECT_TRUE(clicker.Finish()) << "every click answered while the download ran";
+        logger.reset();
+        boxes_.ShowForReal(nullptr);
+
+        const bool piped = c.phase == DATA_LOOP;
+        const char* readStatus = piped ? "Received 4005 bytes from ReadFile." : "Received 395 bytes from ReadFile.";
+        std::vector<ShownBox> shown = BoxesSince(first);
+        if (c.phase == READ_STATUS_BOX) {
+            EXPECT_EQ(clicker.BoxText(), readStatus);
+            EXPECT_TRUE(shown.empty()) << shown.size() << " more boxes, the first \"" << shown[0].caption << "\"";
+        } else {
+            ExpectOneBox(shown, window_, "Read status", readStatus, MB_OK | MB_ICONINFORMATION);
+        }
+        EXPECT_EQ(WithoutAddresses(log_.Text().substr(before.size())), piped ? PIPE_LOG : COM3_LOG);
+        EXPECT_EQ(ListLines(), piped ? PIPE_LINES : COM3_LINES);
+        EXPECT_EQ(LiveBlocks.size(), 1u) << "only the dump itself stays";
+        ASSERT_EQ(LiveBlocks.count(DumpBuffer), 1u);
+        std::string dump = piped ? PipeDump() : SimulatorDump("com3");
+        EXPECT_TRUE(std::string((const char*)DumpBuffer, dump.size()) == dump) << "the dump kept is not the one sent";
+        EXPECT_FALSE(ReleasedUnknownBlock) << "a block was released twice or was never allocated";
+        EXPECT_EQ(ConnectionState, STATE_CONNECTED);
+
+        // The program takes the next command as usual.
+        CloseSerialPort();
+        ASSERT_EQ(OpenSerialPort("COM3", nullptr), 0);
+        first = boxes_.Boxes().size();
+        Press(window_, ID_DOWNLOAD_BUTTON);
+        ExpectOneBox(BoxesSince(first), window_, "Read status", "Received 395 bytes from ReadFile.",
+                     MB_OK | MB_ICONINFORMATION);
+        EXPECT_EQ(ListLines(), COM3_LINES);
+        Press(window_, ID_CONNECT_BUTTON);
+        EXPECT_EQ(ConnectionState, STATE_DISCONNECTED);
+        EXPECT_EQ(PortHandle, nullptr);
+    }
+}
+
+// Another command's box, shown for real, with every button clicked while it is up.
+struct BoxCase {
+    const char* name;
+    int command;
+    bool connected;  // to COM14, its datasets downloaded and selected, a folder in the way of id_7.txt
+    const char* caption;
+    int answer;
+    int32_t state;    // the connection state afterwards
+    const char* log;  // what the command logs
+};
+
+TEST_F(SecondCommandTest, ClicksWhileACommandsBoxIsUpAreAnsweredAndRefused)
+{
+    const BoxCase cases[] = {
+        {"connect", ID_CONNECT_BUTTON, false, "Inställningar kunde inte läsas", IDOK, STATE_CONNECTED, ""},
+        {"clear", ID_CLEAR_BUTTON, true, "Bekräfta tömning", IDOK, STATE_CLEAR_REQUESTED, ""},
+        {"save", ID_SAVE_BUTTON, true, "Kunde inte spara data", IDOK, STATE_CONNECTED,
+         "4 selected items\r\nError: dataset 7 could not be saved to id_7.txt.\r\n"},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.connected) {
+            ASSERT_NO_FATAL_FAILURE(ConnectTo("COM14"));
+            Press(window_, ID_DOWNLOAD_BUTTON);
+            ASSERT_EQ(ListLines().size(), 4u);
+            SendMessageA(Control(ID_DATASET_LIST), LB_SELITEMRANGEEX, 0, 3);
+            ASSERT_TRUE(CreateDirectoryA("id_7.txt", nullptr));
+        } else {
+            CloseSerialPort();
+            ConnectionState = STATE_DISCONNECTED;
+            SetWindowTextA(Control(ID_PORT_COMBO), "COM3");
+        }
+        Clicker clicker({Control(ID_DOWNLOAD_BUTTON), Control(ID_SAVE_BUTTON), Control(ID_CLEAR_BUTTON),
+                         Control(ID_CONFIG_BUTTON), Control(ID_CONNECT_BUTTON)},
+                        c.caption, c.answer);
+        boxes_.ShowForReal(c.caption);
+        clicker.Start();
+        size_t first = boxes_.Boxes().size();
+        std::string before = log_.Text();
+        Press(window_, c.command);
+        EXPECT_TRUE(clicker.Finish()) << "every click answered while the box was up";
+        boxes_.ShowForReal(nullptr);
+        EXPECT_NE(clicker.BoxText(), "");
+        std::vector<ShownBox> shown = BoxesSince(first);
+        EXPECT_TRUE(shown.empty()) << shown.size() << " more boxes, the first \"" << shown[0].caption << "\"";
+        EXPECT_EQ(log_.Text().substr(before.size()), c.log);
+        EXPECT_EQ(ConnectionState, c.state);
+        EXPECT_NE(PortHandle, nullptr);
+        RemoveDirectoryA("id_7.txt");
+    }
+}
+
+TEST_F(SecondCommandTest, TheConfigurationNoticeHoldsNoCommandOff)
+{
+    // By design a second click opens a second notice, and the user may connect while one is open.
+    const char caption[] = "Portkonfiguration ej implementerad.";
+    SetWindowTextA(Control(ID_PORT_COMBO), "COM3");
+    Clicker clicker({Control(ID_CONFIG_BUTTON), Control(ID_CONNECT_BUTTON)}, caption);
+    boxes_.ShowForReal(caption);
+    clicker.Start();
+    Press(window_, ID_CONFIG_BUTTON);
+    EXPECT_TRUE(clicker.Finish());
+    EXPECT_EQ(clicker.BoxText(), "Portkonfigurationen är ännu ej implementerad i mjukvaran.\n"
+                                 "Tills vidare används 115200 baud, 8N1-format som standard.");
+    ASSERT_EQ(boxes_.Boxes().size(), 2u);
+    EXPECT_EQ(boxes_.Boxes()[0].caption, caption);
+    EXPECT_EQ(boxes_.Boxes()[0].owner, nullptr);
+    EXPECT_EQ(boxes_.Boxes()[1].caption, "Inställningar kunde inte läsas");
+    EXPECT_EQ(ConnectionState, STATE_CONNECTED);
+}
+
+}  // namespace
