@@ -4,21 +4,21 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "app/win32.h"
+#include "common/win32/win32.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/find_child.h"
 #include "common/control_ids.h"
 #include "common/dump_memory.h"
+#include "common/win32/find_child.h"
 #include "data/download_command.h"
 #include "link/connection.h"
 #include "link/dump_exchange.h"
+#include "link/serial_line.h"
 #include "link/serial_port.h"
-#include "link/win32_dump_port.h"
 #include "support.h"
 
 namespace {
