@@ -28,13 +28,7 @@ class CommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        free(DumpBuffer);
-        DumpBuffer = nullptr;
-        LiveBlocks.clear();
-        ReleasedUnknownBlock = false;
-        RefusedSize = 0;
-        DumpAllocate = CountingAllocate;
-        DumpRelease = CountingRelease;
+        StartCountingDumpBlocks();
         window_ = CreateMainWindowForTest();
         ASSERT_NE(window_, nullptr);
     }
@@ -42,12 +36,7 @@ protected:
     {
         CloseSerialPort();
         ConnectionState = STATE_DISCONNECTED;
-        DumpRelease(DumpBuffer);
-        DumpBuffer = nullptr;
-        EXPECT_TRUE(LiveBlocks.empty()) << LiveBlocks.size() << " dump blocks leaked";
-        EXPECT_FALSE(ReleasedUnknownBlock) << "a block was released twice or was never allocated";
-        DumpAllocate = malloc;
-        DumpRelease = free;
+        EndCountingDumpBlocks();
         DestroyMainWindowForTest(window_);
     }
     void Connect(const char* port)

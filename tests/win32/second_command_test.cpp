@@ -229,13 +229,7 @@ class SecondCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        free(DumpBuffer);
-        DumpBuffer = nullptr;
-        LiveBlocks.clear();
-        ReleasedUnknownBlock = false;
-        RefusedSize = 0;
-        DumpAllocate = CountingAllocate;
-        DumpRelease = CountingRelease;
+        StartCountingDumpBlocks();
         ConnectionState = STATE_DISCONNECTED;
         window_ = CreateMainWindowForTest();
         ASSERT_NE(window_, nullptr);
@@ -244,12 +238,7 @@ protected:
     {
         CloseSerialPort();
         ConnectionState = STATE_DISCONNECTED;
-        DumpRelease(DumpBuffer);
-        DumpBuffer = nullptr;
-        EXPECT_TRUE(LiveBlocks.empty()) << LiveBlocks.size() << " dump blocks leaked";
-        EXPECT_FALSE(ReleasedUnknownBlock) << "a block was released twice or was never allocated";
-        DumpAllocate = malloc;
-        DumpRelease = free;
+        EndCountingDumpBlocks();
         boxes_.ShowForReal(nullptr);
         DestroyMainWindowForTest(window_);
     }

@@ -6,8 +6,10 @@
 
 #include "app/main_controls.h"
 #include "app/main_window.h"
+#include "common/dump_memory.h"
 #include "common/log_file.h"
 #include "common/win32/message_box.h"
+#include "data/download_command.h"
 #include "link/serial_line.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,27 @@ void CountingRelease(void* block)
         return;
     }
     free(block);
+}
+
+void StartCountingDumpBlocks()
+{
+    free(DumpBuffer);
+    DumpBuffer = nullptr;
+    LiveBlocks.clear();
+    ReleasedUnknownBlock = false;
+    RefusedSize = 0;
+    DumpAllocate = CountingAllocate;
+    DumpRelease = CountingRelease;
+}
+
+void EndCountingDumpBlocks()
+{
+    DumpRelease(DumpBuffer);
+    DumpBuffer = nullptr;
+    EXPECT_TRUE(LiveBlocks.empty()) << LiveBlocks.size() << " dump blocks leaked";
+    EXPECT_FALSE(ReleasedUnknownBlock) << "a block was released twice or was never allocated";
+    DumpAllocate = malloc;
+    DumpRelease = free;
 }
 
 static uint32_t PausedMilliseconds = 0;

@@ -44,6 +44,13 @@ extern size_t RefusedSize;
 void* CountingAllocate(size_t byteCount);
 void CountingRelease(void* block);
 
+// Drops the current dump and puts the counting versions in place, with nothing counted yet.
+void StartCountingDumpBlocks();
+
+// Drops the current dump, expects no block left alive and none released unknown, and puts the
+// real functions back.
+void EndCountingDumpBlocks();
+
 // Puts a recorder in place of the sleep of the wake-up pause for its lifetime: the pause asked
 // for is added up and not waited out.
 class PauseRecorder {
