@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ clang libclang-rt-14-dev googletest libbenchmark-dev libbsd-dev
+  cmake g++ clang libclang-rt-14-dev googletest libbenchmark-dev libbsd-dev libcli11-dev nlohmann-json3-dev
   g++-mingw-w64-i686 wine wine32:i386 xvfb imagemagick librsvg2-bin
 )
 
