@@ -20,6 +20,8 @@ fail() { echo "cli_under_wine: $*" >&2; exit 1; }
 datasets="7:25:40:xyz,9:10:30:counter,7:50:20:xyz,200:250:3:xyz"
 "$native/logger_sim" --exchanges 0 --datasets "$datasets" --write-dump "$work/dump.bin"
 
+[ "$(wine "$windows/zelkorva-cli.exe" --version | tr -d '\r')" = "$("$native/zelkorva-cli" --version)" ] ||
+  fail "the versions differ"
 "$native/zelkorva-cli" list "$work/dump.bin" >"$work/native-list.txt"
 wine "$windows/zelkorva-cli.exe" list "$(win "$work/dump.bin")" | tr -d '\r' >"$work/wine-list.txt"
 cmp "$work/native-list.txt" "$work/wine-list.txt" || fail "list differs"

@@ -151,6 +151,12 @@ TEST(Cli, SavesOnlyTheChosenIds)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ExpectFiles(folder / "out", "logger", {"id_9.txt"});
     EXPECT_EQ(ReadBytes(folder / "out/id_7.txt"), "<missing>");
+
+    // The same with the values after '=', the long name of -o, and the port after '--'.
+    ProgramRun again = Cli({"export", "--ids=9", "--output=" + folder / "again", "--", FixturePath("logger.bin")});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    ExpectFiles(folder / "again", "logger", {"id_9.txt"});
+    EXPECT_EQ(ReadBytes(folder / "again/id_7.txt"), "<missing>");
 }
 
 struct FaultCase {
@@ -227,6 +233,13 @@ TEST(Cli, UsageErrorsAndHelp)
         EXPECT_EQ(run.err.rfind("zelkorva-cli: ", 0), 0u) << shown << run.err;
         EXPECT_NE(run.err.find("usage: zelkorva-cli"), std::string::npos) << shown;
     }
+    ProgramRun version = Cli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "zelkorva-cli 0.2.0\n");
+    // One line that says what is wrong and where to read more, not the whole help.
+    ProgramRun unknown = Cli({"download", "/dev/x", "--speed"});
+    EXPECT_EQ(unknown.err.find("\n  --ids"), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find("'zelkorva-cli help download' tells more."), std::string::npos) << unknown.err;
     for (const char* command : {"--help", "download", "list", "export", "plot"}) {
         ProgramRun run = Cli(std::string(command) == "--help" ? std::vector<std::string>{"--help"}
                                                        : std::vector<std::string>{command, "--help"});
