@@ -15,8 +15,11 @@ enum {
     EXIT_USAGE = 2,
     EXIT_PORT = 3,
     EXIT_NO_DATA = 4,
-    EXIT_SHORT_TRANSFER = 5,  // the bytes that arrived are still listed, saved and kept
-    EXIT_FILE = 6
+    EXIT_SHORT_TRANSFER = 5,  // also a cut-off dump; the bytes that arrived are still listed, saved and kept
+    EXIT_FILE = 6,            // also a refused overwrite
+    EXIT_IDS_MISSING = 7,     // ids asked for that are not in the dump
+    EXIT_STILL_SENDING = 8,   // the logger is still sending an earlier transfer
+    EXIT_INTERRUPTED = 130    // after keeping what arrived
 };
 
 // The options of the commands, as the command line gave them.

@@ -19,9 +19,19 @@
 namespace {
 
 const char EXIT_CODES[] =
-    "exit codes: 0 done, 1 anything else, 2 usage error, 3 port error, 4 no data on the logger,\n"
-    "            5 short or failed transfer (what arrived is still listed, saved and kept),\n"
-    "            6 file error\n";
+    "exit codes:\n"
+    "  0    done\n"
+    "  1    anything else\n"
+    "  2    usage error\n"
+    "  3    port error\n"
+    "  4    no data on the logger\n"
+    "  5    short or failed transfer, or a cut-off dump (what arrived is still listed, saved and kept)\n"
+    "  6    file error, a refused overwrite included\n"
+    "  7    ids asked for that are not in the dump\n"
+    "  8    the logger is still sending an earlier transfer\n"
+    "  130  interrupted (after keeping what arrived)\n"
+    "With several ports: 0 when every port ended 0, otherwise the first of 130, 3, 5, 8, 4, 6, 7, 1\n"
+    "that any port gave.\n";
 
 const char GENERAL_HELP[] =
     "usage: zelkorva-cli COMMAND [ARGUMENTS]\n"
