@@ -33,22 +33,39 @@ struct CliOptions {
     bool haveIds = false;
     bool selected[256] = {false};
     int plotId = -1;
+    bool force = false;            // download, export: replace dataset files that exist
+    bool json = false;             // list: one JSON object in place of the lines
+    std::string format = "text";   // export: "text" (the program's files) or "csv"
 };
 
 // Writes "zelkorva-cli: message" to standard error and returns code.
 int Error(int code, const std::string& message);
 
-// Reads a whole dump file; false when it cannot be read.
+// Reads a whole dump file; false, with errno set, when it cannot be read.
 bool ReadDumpFile(const std::string& path, std::vector<unsigned char>* bytes);
 
-// Decodes the dump into the dataset table (an empty dump gives no entries).
+// Decodes every record of the dump for the listing and the saves (an empty dump gives none);
+// the dataset table gets the first 256, as the program's list holds.
 void DecodeIntoTable(const unsigned char* dump, int32_t size);
 
-// Decodes the dump and prints one line per dataset, as the program lists them.
+// Decodes the dump and prints one line per dataset, every one, as the program lists them.
 void DecodeAndList(const unsigned char* dump, int32_t size);
 
-// Saves the selected datasets (every one with all) into the output folder; false when a file
-// could not be written.
+// Says on standard error when the dump decoded last is empty or cut off (a last payload cut
+// short, or a last header of fewer than 5 bytes): EXIT_NO_DATA, EXIT_SHORT_TRANSFER, or EXIT_OK.
+int CheckDecodedDump();
+
+// Flushes standard output; false, said once on standard error with the reason, when anything
+// written to it failed.
+bool FlushStandardOutput();
+
+// Saves the selected datasets (every one with all) into the output folder in o.format. A file
+// that exists is left as it is unless o.force, and reported. Says which ids asked for are not in
+// the dump. Returns EXIT_FILE when a file was not written, else EXIT_IDS_MISSING when an id is
+// missing (the others are still saved), else EXIT_OK.
+int SaveDatasets(const CliOptions& o, bool all);
+
+// SaveDatasets; false when a file was not written.
 bool SaveSelected(const CliOptions& o, bool all);
 
 // The commands; each returns the exit code.

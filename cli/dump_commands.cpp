@@ -1,4 +1,5 @@
 // The commands over a saved dump: list, export and plot, and what the download shares with them.
+#include <errno.h>
 #include <stdio.h>
 
 #include <string>
@@ -8,8 +9,110 @@
 #include "../data/dataset_list_line.h"
 #include "../data/dump_decoder.h"
 #include "cli_common.h"
-#include "cli_platform.h"
+#include "dataset_csv.h"
+#include "dump_json.h"
+#include "dump_survey.h"
+#include "output_file.h"
 #include "svg_plot.h"
+
+namespace {
+
+// The dump decoded last, every record of it.
+DumpSurvey Decoded;
+
+bool StandardOutputFailed = false;
+
+// Of two exit codes, the one that comes first in the order 130, 3, 5, 8, 4, 6, 7, 1.
+int FirstInOrder(int a, int b)
+{
+    static const int ORDER[] = {EXIT_INTERRUPTED, EXIT_PORT, EXIT_SHORT_TRANSFER,
+                                EXIT_STILL_SENDING, EXIT_NO_DATA, EXIT_FILE, EXIT_IDS_MISSING, EXIT_OTHER};
+    for (int code : ORDER)
+        if (a == code || b == code) return code;
+    return a != EXIT_OK ? a : b;
+}
+
+// "PATH: what: reason".
+std::string FileProblem(const std::string& path, const char* what, int error)
+{
+    return path + ": " + what + ": " + ReasonText(error);
+}
+
+// The name of the next file for a dataset with this id, by the program's rule (id_7.txt,
+// id_7_2.txt, ...), ending in .csv for CSV.
+std::string NextFileName(DatasetFileNamer* namer, int32_t id, bool csv)
+{
+    char name[64];  // "id_255_" and the longest count fit many times
+    NextDatasetFileName(namer, id, nullptr, name, sizeof name);
+    std::string text = name;
+    if (csv) text.replace(text.size() - 4, 4, ".csv");
+    return text;
+}
+
+// Writes one dataset file, unless a file is there and force is not given; false, with the
+// reason reported, when it is not written.
+bool SaveDatasetAs(const std::string& path, const DatasetEntry& entry, bool csv, bool force)
+{
+    if (!PathFitsTheSystem(path)) {
+        Error(EXIT_FILE, FileProblem(path, "cannot write the file", errno));
+        return false;
+    }
+    if (!force && PathExists(path)) {
+        Error(EXIT_FILE, path + ": the file exists; --force replaces it");
+        return false;
+    }
+    errno = 0;
+    bool saved;
+    if (csv) {
+        OutputFile file;
+        saved = StartOutputFile(path, &file);
+        if (saved) {
+            WriteDatasetCsv(file.stream, entry);
+            saved = FinishOutputFile(&file);
+        }
+    } else {
+        saved = SaveDatasetFile(path.c_str(), entry);
+    }
+    if (!saved) {
+        Error(EXIT_FILE, FileProblem(path, "cannot write the file", errno));
+        return false;
+    }
+    fprintf(stderr, "wrote %s\n", path.c_str());
+    return true;
+}
+
+// Says which of the ids asked for no dataset has; EXIT_IDS_MISSING when there is one.
+int ReportMissingIds(const CliOptions& o)
+{
+    bool present[256] = {false};
+    for (const DatasetEntry& entry : Decoded.datasets) present[entry.id & 0xFF] = true;
+    int code = EXIT_OK;
+    for (int id = 0; id < 256; ++id) {
+        if (!o.selected[id] || present[id]) continue;
+        fprintf(stderr, "zelkorva-cli: no dataset with id %d in the dump\n", id);
+        code = EXIT_IDS_MISSING;
+    }
+    return code;
+}
+
+void PrintListLines()
+{
+    char line[DATASET_LIST_LINE_SIZE];
+    for (const DatasetEntry& entry : Decoded.datasets) {
+        FormatDatasetListLine(line, sizeof line, entry);
+        printf("%s\n", line);
+    }
+}
+
+// Reads the dump file of the command; false, with the reason reported, when it cannot be read.
+bool ReadCommandDump(const CliOptions& o, std::vector<unsigned char>* dump)
+{
+    if (ReadDumpFile(o.dumpPath, dump)) return true;
+    Error(EXIT_FILE, FileProblem(o.dumpPath, "cannot read the dump file", errno));
+    return false;
+}
+
+}  // namespace
 
 int Error(int code, const std::string& message)
 {
@@ -24,78 +127,114 @@ bool ReadDumpFile(const std::string& path, std::vector<unsigned char>* bytes)
     unsigned char chunk[65536];
     size_t got;
     while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
-    bool ok = ferror(file) == 0 && bytes->size() <= 0x7FFFFFFF;
+    int error = errno;
+    bool ok = true;
+    if (ferror(file) != 0) ok = false;
+    else if (bytes->size() > 0x7FFFFFFF) ok = false, error = EFBIG;
     fclose(file);
+    errno = error;
     return ok;
 }
 
-// Decodes the dump into the table (an empty dump gives no entries).
 void DecodeIntoTable(const unsigned char* dump, int32_t size)
 {
-    static const unsigned char nothing = 0;
-    DatasetCount = DATASET_TABLE_CAPACITY;
-    if (DecodeDump(size > 0 ? dump : &nothing, size, DatasetTable, &DatasetCount) != 0) DatasetCount = 0;
+    SurveyDump(dump, size, &Decoded);
+    // The program's table holds the first of them, as its list does.
+    DatasetCount = 0;
+    for (const DatasetEntry& entry : Decoded.datasets) {
+        if (DatasetCount == DATASET_TABLE_CAPACITY) break;
+        DatasetTable[DatasetCount++] = entry;
+    }
 }
 
-// Decodes the dump and prints one line per dataset, as the program lists them.
 void DecodeAndList(const unsigned char* dump, int32_t size)
 {
     DecodeIntoTable(dump, size);
-    char line[DATASET_LIST_LINE_SIZE];
-    for (int32_t i = 0; i < DatasetCount; ++i) {
-        FormatDatasetListLine(line, sizeof line, DatasetTable[i]);
-        printf("%s\n", line);
-    }
-    fflush(stdout);
+    PrintListLines();
+    FlushStandardOutput();
 }
 
-// Saves the selected datasets into the folder; false when a file could not be written.
-bool SaveSelected(const CliOptions& o, bool all)
+int CheckDecodedDump()
 {
-    std::string folder = o.outputDir.empty() ? "." : o.outputDir;
-    if (!MakeFolder(folder.c_str())) {
-        fprintf(stderr, "zelkorva-cli: %s: cannot make the folder\n", folder.c_str());
-        return false;
+    if (Decoded.size == 0) return Error(EXIT_NO_DATA, "the dump is empty");
+    if (Decoded.missingPayload > 0) {
+        const DatasetEntry& last = Decoded.datasets.back();
+        fprintf(stderr,
+                "zelkorva-cli: the dump is cut off: its last dataset (id %d) announces %d payload bytes, but the dump "
+                "ends after %d of them: %d bytes are missing\n",
+                (int)last.id, (int)Decoded.announcedPayload, (int)last.length, (int)Decoded.missingPayload);
+        return EXIT_SHORT_TRANSFER;
     }
+    if (Decoded.headerBytesLeft > 0) {
+        fprintf(stderr,
+                "zelkorva-cli: the dump is cut off: it ends %d bytes into a dataset header of 5 bytes: at least %d "
+                "bytes are missing\n",
+                (int)Decoded.headerBytesLeft, 5 - (int)Decoded.headerBytesLeft);
+        return EXIT_SHORT_TRANSFER;
+    }
+    return EXIT_OK;
+}
+
+bool FlushStandardOutput()
+{
+    if (fflush(stdout) == 0 && ferror(stdout) == 0) return !StandardOutputFailed;
+    int error = errno;
+    if (!StandardOutputFailed) Error(EXIT_FILE, "cannot write to standard output: " + ReasonText(error));
+    StandardOutputFailed = true;
+    return false;
+}
+
+int SaveDatasets(const CliOptions& o, bool all)
+{
+    int code = all ? EXIT_OK : ReportMissingIds(o);
+    std::string folder = o.outputDir.empty() ? "." : o.outputDir;
+    if (!MakeOutputFolder(folder)) {
+        Error(EXIT_FILE, FileProblem(folder, "cannot make the folder", errno));
+        return FirstInOrder(code, EXIT_FILE);
+    }
+    bool csv = o.format == "csv";
     DatasetFileNamer namer;
     StartDatasetFileNames(&namer);
-    bool allWritten = true;
-    for (int32_t i = 0; i < DatasetCount; ++i) {
-        const DatasetEntry& entry = DatasetTable[i];
+    for (const DatasetEntry& entry : Decoded.datasets) {
         if (!all && !o.selected[entry.id & 0xFF]) continue;
-        char path[1024];
-        NextDatasetFileName(&namer, entry.id, folder.c_str(), path, sizeof path);
-        if (SaveDatasetFile(path, entry)) {
-            fprintf(stderr, "wrote %s\n", path);
-        } else {
-            fprintf(stderr, "zelkorva-cli: %s: cannot write the file\n", path);
-            allWritten = false;
-        }
+        // Joined here, never cut: a path the system does not take is reported as such.
+        std::string path = folder + "/" + NextFileName(&namer, entry.id, csv);
+        if (!SaveDatasetAs(path, entry, csv, o.force)) code = FirstInOrder(code, EXIT_FILE);
     }
-    return allWritten;
+    return code;
+}
+
+bool SaveSelected(const CliOptions& o, bool all)
+{
+    return SaveDatasets(o, all) != EXIT_FILE;
 }
 
 int RunList(const CliOptions& o)
 {
     std::vector<unsigned char> dump;
-    if (!ReadDumpFile(o.dumpPath, &dump)) return Error(EXIT_FILE, o.dumpPath + ": cannot read the dump file");
-    DecodeAndList(dump.data(), (int32_t)dump.size());
-    return EXIT_OK;
+    if (!ReadCommandDump(o, &dump)) return EXIT_FILE;
+    DecodeIntoTable(dump.data(), (int32_t)dump.size());
+    if (o.json) WriteDumpJson(stdout, Decoded);
+    else PrintListLines();
+    int code = CheckDecodedDump();
+    if (!FlushStandardOutput()) code = FirstInOrder(code, EXIT_FILE);
+    return code;
 }
 
 int RunExport(const CliOptions& o)
 {
     std::vector<unsigned char> dump;
-    if (!ReadDumpFile(o.dumpPath, &dump)) return Error(EXIT_FILE, o.dumpPath + ": cannot read the dump file");
+    if (!ReadCommandDump(o, &dump)) return EXIT_FILE;
     DecodeIntoTable(dump.data(), (int32_t)dump.size());
-    return SaveSelected(o, !o.haveIds) ? EXIT_OK : EXIT_FILE;
+    if (dump.empty()) return CheckDecodedDump();
+    int code = SaveDatasets(o, !o.haveIds);
+    return FirstInOrder(CheckDecodedDump(), code);
 }
 
 int RunPlot(const CliOptions& o)
 {
     std::vector<unsigned char> dump;
-    if (!ReadDumpFile(o.dumpPath, &dump))
-        return Error(EXIT_FILE, o.dumpPath + ": cannot read the dump file");
+    if (!ReadCommandDump(o, &dump)) return EXIT_FILE;
     DecodeIntoTable(dump.data(), (int32_t)dump.size());
     const DatasetEntry* entry = nullptr;
     for (int32_t i = 0; i < DatasetCount && entry == nullptr; ++i)
@@ -105,11 +244,11 @@ int RunPlot(const CliOptions& o)
         return EXIT_NO_DATA;
     }
     std::string path = o.outputFile.empty() ? "id_" + std::to_string(o.plotId) + ".svg" : o.outputFile;
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) return Error(EXIT_FILE, path + ": cannot write the plot");
-    WriteDatasetSvg(file, *entry);
-    bool written = ferror(file) == 0;
-    if (fclose(file) != 0 || !written) return Error(EXIT_FILE, path + ": cannot write the plot");
+    // Written under a temporary name and renamed, so a failed write leaves no half plot.
+    OutputFile file;
+    if (!StartOutputFile(path, &file)) return Error(EXIT_FILE, FileProblem(path, "cannot write the plot", errno));
+    WriteDatasetSvg(file.stream, *entry);
+    if (!FinishOutputFile(&file)) return Error(EXIT_FILE, FileProblem(path, "cannot write the plot", errno));
     fprintf(stderr, "wrote %s\n", path.c_str());
     return EXIT_OK;
 }

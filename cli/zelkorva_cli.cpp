@@ -41,8 +41,8 @@ const char GENERAL_HELP[] =
     "\n"
     "commands:\n"
     "  download PORT [-o DIR] [--ids 7,9 | --all] [--dump FILE]\n"
-    "  list DUMPFILE\n"
-    "  export DUMPFILE [-o DIR] [--ids 7,9 | --all]\n"
+    "  list DUMPFILE [--json]\n"
+    "  export DUMPFILE [-o DIR] [--ids 7,9 | --all] [--format text|csv] [--force]\n"
     "  plot DUMPFILE --id N [-o FILE.svg]\n"
     "  help [COMMAND]\n"
     "\n"
@@ -61,16 +61,27 @@ const char DOWNLOAD_HELP[] =
     "  --dump FILE       keep the raw dump bytes as received\n"
     "Without --ids or --all nothing is saved. A repeated id is saved as id_<id>_2.txt and so on.\n";
 
-const char LIST_USAGE[] = "usage: zelkorva-cli list DUMPFILE\n";
+const char LIST_USAGE[] = "usage: zelkorva-cli list DUMPFILE [--json]\n";
 const char LIST_HELP[] =
     "\n"
-    "Prints one line per dataset of a saved dump, as the download does.\n";
+    "Prints one line per dataset of a saved dump, every one of them, as the download does.\n"
+    "  --json  print one JSON object instead: {\"bytes\": N, \"complete\": true, \"datasets\":\n"
+    "          [{\"id\": 7, \"frequency\": 25, \"bytes\": 3200, \"records\": 400, \"complete\": true,\n"
+    "          \"seconds\": 16.0}, ...]} (seconds is null for a frequency of 0)\n"
+    "An empty dump gives exit code 4, a cut-off one (its last dataset or header cut short) 5.\n";
 
-const char EXPORT_USAGE[] = "usage: zelkorva-cli export DUMPFILE [-o DIR] [--ids 7,9 | --all]\n";
+const char EXPORT_USAGE[] =
+    "usage: zelkorva-cli export DUMPFILE [-o DIR] [--ids 7,9 | --all] [--format text|csv] [--force]\n";
 const char EXPORT_HELP[] =
     "\n"
-    "Saves the datasets of a saved dump as text files, as the download does. Without --ids every\n"
-    "dataset is saved.\n";
+    "Saves the datasets of a saved dump as files, as the download does.\n"
+    "  -o, --output DIR  folder for the dataset files (default: the current folder; made if missing)\n"
+    "  --ids LIST        save the datasets with these ids (comma-separated, 0 to 255)\n"
+    "  --all             save every dataset (the default)\n"
+    "  --format FORMAT   text: the program's files, id_<id>.txt (the default);\n"
+    "                    csv: id_<id>.csv, a row \"time_s,counter,x,y,z\" and one per record\n"
+    "  --force           replace files that exist (without it they are left as they are)\n"
+    "A repeated id is saved as id_<id>_2.txt and so on.\n";
 
 const char PLOT_USAGE[] = "usage: zelkorva-cli plot DUMPFILE --id N [-o FILE.svg]\n";
 const char PLOT_HELP[] =
@@ -191,14 +202,18 @@ int main(int argc, char** argv)
     download->add_option("PORT", o.ports)->required();
     download->add_option("-o,--output", o.outputDir);
     download->add_option("--dump", o.keepDump);
+    download->add_flag("--force", o.force);
     AddSelection(download, &downloadSelection, &o);
 
     CLI::App* list = app.add_subcommand("list");
     list->add_option("DUMPFILE", o.dumpPath)->required();
+    list->add_flag("--json", o.json);
 
     CLI::App* exporting = app.add_subcommand("export");
     exporting->add_option("DUMPFILE", o.dumpPath)->required();
     exporting->add_option("-o,--output", o.outputDir);
+    exporting->add_option("--format", o.format);
+    exporting->add_flag("--force", o.force);
     AddSelection(exporting, &exportSelection, &o);
 
     CLI::App* plot = app.add_subcommand("plot");
@@ -238,6 +253,7 @@ int main(int argc, char** argv)
     if (exporting->parsed()) {
         std::string problem = SelectionProblem(exportSelection, &o);
         if (!problem.empty()) return UsageError(problem, "export");
+        if (o.format != "text" && o.format != "csv") return UsageError("--format takes text or csv", "export");
         return RunExport(o);
     }
     return RunPlot(o);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build of zelkorva-cli under Wine gives the same lines and the same files as the
-# native build: list and export of a saved dump, and a download from the simulated logger on
-# COM16. Usage: cli_under_wine.sh NATIVE_BIN WINDOWS_BIN
+# native build: list (also as JSON) and export (also as CSV) of a saved dump, a refused overwrite
+# and a cut-off dump with their exit codes, and a download from the simulated logger on COM16. Usage: cli_under_wine.sh NATIVE_BIN WINDOWS_BIN
 set -euo pipefail
 native=$1
 windows=$2
@@ -33,6 +33,36 @@ diff -r "$work/native" "$work/wine" >/dev/null || fail "export differs"
 [ -f "$work/wine/id_7_2.txt" ] || fail "the repeated id has no file of its own"
 grep -q $'\r$' "$work/wine/id_9.txt" || fail "no CR LF line ends"
 
+"$native/zelkorva-cli" list --json "$work/dump.bin" >"$work/native-list.json"
+wine "$windows/zelkorva-cli.exe" list --json "$(win "$work/dump.bin")" | tr -d '\r' >"$work/wine-list.json"
+cmp "$work/native-list.json" "$work/wine-list.json" || fail "list --json differs"
+"$native/zelkorva-cli" export "$work/dump.bin" -o "$work/native-csv" --format csv 2>/dev/null
+wine "$windows/zelkorva-cli.exe" export "$(win "$work/dump.bin")" -o "$(win "$work/wine-csv")" --format csv 2>/dev/null
+diff -r "$work/native-csv" "$work/wine-csv" >/dev/null || fail "export --format csv differs"
+[ -f "$work/wine-csv/id_7_2.csv" ] || fail "the repeated id has no CSV file of its own"
+head -c 22 "$work/wine-csv/id_9.csv" | cmp -s - <(printf 'time_s,counter,x,y,z\r\n') || fail "the CSV header row differs"
+status=0
+# The folder named with a separator at its end, as Windows users type it.
+wine "$windows/zelkorva-cli.exe" export "$(win "$work/dump.bin")" -o "$(win "$work/wine-csv")\\" --format csv \
+  2>"$work/refused.err" || status=$?
+[ $status -eq 6 ] || fail "an export over existing files gave exit code $status, not 6"
+[ "$(tr -d '\r' <"$work/refused.err" | grep -c ': the file exists; --force replaces it$')" -eq 4 ] ||
+  fail "the refused files were reported as: $(cat "$work/refused.err")"
+diff -r "$work/native-csv" "$work/wine-csv" >/dev/null || fail "a refused export changed the files"
+# A path longer than Windows' ANSI functions take (MAX_PATH, 260) is an error, never cut.
+long=$(win "$work")\\$(printf 'l%.0s' $(seq 1 300))
+status=0
+wine "$windows/zelkorva-cli.exe" export "$(win "$work/dump.bin")" -o "$long" 2>"$work/long.err" || status=$?
+[ $status -eq 6 ] || fail "a folder of over 260 characters gave exit code $status, not 6"
+tr -d '\r' <"$work/long.err" | grep -q ': cannot make the folder: .*too long$' ||
+  fail "a folder of over 260 characters was reported as: $(cat "$work/long.err")"
+head -c 100 "$work/dump.bin" >"$work/cut.bin"
+status=0
+wine "$windows/zelkorva-cli.exe" list "$(win "$work/cut.bin")" >/dev/null 2>"$work/cut.err" || status=$?
+[ $status -eq 5 ] || fail "a cut-off dump gave exit code $status, not 5"
+tr -d '\r' <"$work/cut.err" | grep -q '^zelkorva-cli: the dump is cut off: ' ||
+  fail "a cut-off dump was reported as: $(cat "$work/cut.err")"
+
 "$native/logger_sim" --unpaced --datasets "$datasets" --link "$WINEPREFIX/dosdevices/com16" \
   --write-dump "$work/served.bin" >/dev/null &
 simulator=$!
@@ -49,4 +79,4 @@ wine "$windows/zelkorva-cli.exe" download NOPORT 2>"$work/noport.err" || status=
 [ $status -eq 3 ] || fail "a port that does not exist gave exit code $status, not 3"
 tr -d '\r' <"$work/noport.err" | grep -qx 'zelkorva-cli: NOPORT: no such serial port' ||
   fail "a missing port was reported as: $(cat "$work/noport.err")"
-echo "zelkorva-cli under Wine: list, export and download agree with the native build"
+echo "zelkorva-cli under Wine: list, list --json, export, export --format csv and download agree with the native build"

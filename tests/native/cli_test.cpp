@@ -1,19 +1,15 @@
 // zelkorva-cli run as a process against the simulated logger on a pseudo-terminal: the files it
 // saves, its fault handling and exit codes, its port errors, its usage errors and its plot.
-#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "file_size_limit.h"
+#include "cli_process.h"
 #include "portable/test_files.h"
 #include "simulator.h"
 
@@ -22,86 +18,6 @@
 #endif
 
 namespace {
-
-struct ProgramRun {
-    int exitCode;
-    std::string out, err;
-};
-
-// Everything that arrives on a descriptor until every writer has closed it; closes it.
-std::string ReadUntilClosed(int fd)
-{
-    std::string bytes;
-    char chunk[4096];
-    ssize_t got;
-    while ((got = read(fd, chunk, sizeof chunk)) != 0) {
-        if (got > 0) bytes.append(chunk, (size_t)got);
-        else if (errno != EINTR) break;
-    }
-    close(fd);
-    return bytes;
-}
-
-// Runs a program with the arguments. Standard output and error come back through pipes, which a
-// file size cap does not reach; with fileSizeLimit every file the program writes is capped at
-// that many bytes, so a write past it fails as on a full disk.
-ProgramRun RunProgram(const char* program, std::vector<std::string> args, rlim_t fileSizeLimit = RLIM_INFINITY)
-{
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return {-1, "", "<no pipe>"};
-    if (pipe2(err, O_CLOEXEC) != 0) {
-        close(out[0]);
-        close(out[1]);
-        return {-1, "", "<no pipe>"};
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        if (fileSizeLimit != RLIM_INFINITY && !LimitFileSize(fileSizeLimit)) _exit(126);
-        std::vector<char*> argv = {(char*)program};
-        for (std::string& a : args) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        execv(program, argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    // Both pipes drained at once, so a program that fills one while the test reads the other
-    // cannot stall.
-    std::string errText;
-    std::thread errReader([&errText, &err] { errText = ReadUntilClosed(err[0]); });
-    std::string outText = ReadUntilClosed(out[0]);
-    errReader.join();
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return {-1, outText, errText + "<not run>"};
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, outText, errText};
-}
-
-ProgramRun Cli(std::vector<std::string> args, rlim_t fileSizeLimit = RLIM_INFINITY)
-{
-    return RunProgram(ZELKORVA_CLI_PATH, std::move(args), fileSizeLimit);
-}
-
-// A fresh folder for one test, removed afterwards.
-class Folder {
-public:
-    Folder() : path_(ScratchFileName("cli") + ".d") { mkdir(path_.c_str(), 0777); }
-    ~Folder() { system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-// Checks files a save wrote into folder against the golden files of the same names.
-void ExpectFiles(const std::string& folder, const char* goldenFolder, const std::vector<const char*>& names)
-{
-    for (const char* name : names)
-        EXPECT_EQ(ReadBytes(folder + "/" + name), Fixture(std::string(goldenFolder) + "/" + name)) << name;
-}
 
 // The fixture dump tests/fixtures/logger.bin: how it is listed, and the files a save makes of it.
 const char FIXTURE_LIST[] = "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\n"
@@ -272,7 +188,8 @@ void ExpectTheFilesOverTheCapNamed(const ProgramRun& run, const std::string& out
     EXPECT_EQ(run.exitCode, 6) << run.err;
     for (const char* name : {"id_7.txt", "id_7_2.txt"}) {
         std::string path = out + "/" + name;
-        EXPECT_NE(run.err.find("zelkorva-cli: " + path + ": cannot write the file\n"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("zelkorva-cli: " + path + ": cannot write the file: File too large\n"), std::string::npos)
+            << run.err;
         EXPECT_EQ(run.err.find("wrote " + path + "\n"), std::string::npos) << run.err;
     }
     for (const char* name : {"id_9.txt", "id_7_3.txt"})
@@ -303,8 +220,8 @@ TEST(Cli, WritesThatFailAfterTheFileOpenedGiveExitCode6AndNameTheFile)
         mkdir((folder / "out").c_str(), 0777);
         const char older[] = "Dataset 7, sample frequency 25 Hz, 0 samples\r\n";
         WriteBytes(folder / "out/id_7.txt", older);
-        ExpectTheFilesOverTheCapNamed(Cli({"export", FixturePath("logger.bin"), "-o", folder / "out"}, FILE_CAP),
-                                      folder / "out", older);
+        ExpectTheFilesOverTheCapNamed(
+            Cli({"export", FixturePath("logger.bin"), "-o", folder / "out", "--force"}, FILE_CAP), folder / "out", older);
     }
     Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin")});
     {

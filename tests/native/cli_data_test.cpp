@@ -1,0 +1,366 @@
+// zelkorva-cli over dumps whole and damaged: what list and export tell of the data (messages and
+// exit codes), the JSON listing and the CSV files as other tools read them, files that exist kept
+// without --force, and files that are written whole or not at all.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli_process.h"
+#include "portable/test_files.h"
+#include "simulator.h"
+
+#if !defined(ZELKORVA_CLI_PATH) || !defined(LOGGER_SIM_PATH)
+#error "ZELKORVA_CLI_PATH and LOGGER_SIM_PATH must name the programs"
+#endif
+
+namespace {
+
+// One record of a dump: its 5-byte header and the payload.
+std::string Record(int id, int frequency, const std::string& payload)
+{
+    size_t length = payload.size();
+    return std::string{(char)id, (char)frequency, (char)(length >> 16), (char)(length >> 8), (char)length} + payload;
+}
+
+// The worked example: counter 258 alone, then counter 6 with 291, -1 and -2048.
+const std::string EXAMPLE_PAYLOAD("\x81\x02\x80\x06\x01\x23\x0f\xff\x08\x00", 10);
+
+// 48 random bytes. The first five read as a header of id 91 at 225 Hz announcing 8127698
+// payload bytes, of which 43 follow.
+const std::string RANDOM_BYTES("\x5b\xe1\x7c\x04\xd2\x93\x6a\x0e\x1f\xb8\xc2\x47\x5d\x09\xe6\xa3\xf1\x28\x7b\x4c"
+                               "\x90\xd6\xe3\x5a\x18\xbf\x72\xc4\x09\x6d\xe1\xf3\xa7\x8b\x25\xcd\x14\xe9\x60\xbf"
+                               "\x3d\x7a\x82\xc6\xe5\x19\x4f\x0b",
+                               48);
+
+// 300 records, ids 0 to 255 and then 0 to 43 again, each with as many counters alone as its id
+// modulo 4; and how list prints them.
+std::string ThreeHundredRecords()
+{
+    std::string dump;
+    for (int i = 0; i < 300; ++i) dump += Record(i % 256, i % 200 + 1, std::string(2 * (i % 4), '\x80'));
+    return dump;
+}
+
+std::string ThreeHundredLines()
+{
+    std::string lines;
+    for (int i = 0; i < 300; ++i)
+        lines += "id: " + std::to_string(i % 256) + "\tfrequency: " + std::to_string(i % 200 + 1) +
+                 "\tsamples: " + std::to_string(2 * (i % 4)) + "\n";
+    return lines;
+}
+
+std::string Replaced(std::string text, const std::string& token, const std::string& by)
+{
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + by.size()))
+        text.replace(at, token.size(), by);
+    return text;
+}
+
+const char FIXTURE_LIST[] = "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\n"
+                            "id: 7\tfrequency: 50\tsamples: 32\nid: 7\tfrequency: 1\tsamples: 0\n";
+const char CUT_LIST[] = "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\n"
+                        "id: 7\tfrequency: 50\tsamples: 13\n";
+const char CUT_MESSAGE[] = "zelkorva-cli: the dump is cut off: its last dataset (id 7) announces 32 payload bytes, "
+                           "but the dump ends after 13 of them: 19 bytes are missing\n";
+
+struct TruthCase {
+    const char* name;
+    std::string dump;
+    std::vector<std::string> args;  // {dump} is the dump file, {out} a folder in the test's
+    bool toFullDisk;                // standard output to /dev/full
+    int exitCode;
+    std::string out, err;           // exactly, after {out} is replaced
+};
+
+TEST(CliData, EachDamageOfTheDataHasItsMessageAndExitCode)
+{
+    std::string fixture = Fixture("logger.bin");
+    std::string longName(1001, 'n');
+    const TruthCase cases[] = {
+        {"a dump cut inside a payload", fixture.substr(0, 96), {"list", "{dump}"}, false, 5, CUT_LIST, CUT_MESSAGE},
+        {"a dump cut inside a header", fixture.substr(0, 117), {"list", "{dump}"}, false, 5,
+         "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\nid: 7\tfrequency: 50\tsamples: 32\n",
+         "zelkorva-cli: the dump is cut off: it ends 2 bytes into a dataset header of 5 bytes: at least 3 bytes are "
+         "missing\n"},
+        {"random bytes", RANDOM_BYTES, {"list", "{dump}"}, false, 5, "id: 91\tfrequency: 225\tsamples: 43\n",
+         "zelkorva-cli: the dump is cut off: its last dataset (id 91) announces 8127698 payload bytes, but the dump "
+         "ends after 43 of them: 8127655 bytes are missing\n"},
+        {"an empty file listed", "", {"list", "{dump}"}, false, 4, "", "zelkorva-cli: the dump is empty\n"},
+        {"an empty file exported", "", {"export", "{dump}", "-o", "{out}"}, false, 4, "",
+         "zelkorva-cli: the dump is empty\n"},
+        {"300 datasets", ThreeHundredRecords(), {"list", "{dump}"}, false, 0, ThreeHundredLines(), ""},
+        {"an id that is not there", fixture, {"export", "{dump}", "-o", "{out}", "--ids", "9,99"}, false, 7, "",
+         "zelkorva-cli: no dataset with id 99 in the dump\nwrote {out}/id_9.txt\n"},
+        {"an id that is not there in a cut dump", fixture.substr(0, 96),
+         {"export", "{dump}", "-o", "{out}", "--ids", "99,9"}, false, 5, "",
+         "zelkorva-cli: no dataset with id 99 in the dump\nwrote {out}/id_9.txt\n" + std::string(CUT_MESSAGE)},
+        {"standard output on a full disk", fixture, {"list", "{dump}"}, true, 6, "",
+         "zelkorva-cli: cannot write to standard output: No space left on device\n"},
+        {"the JSON listing on a full disk", fixture, {"list", "--json", "{dump}"}, true, 6, "",
+         "zelkorva-cli: cannot write to standard output: No space left on device\n"},
+        {"a missing dump file", "", {"list", "{out}/missing.bin"}, false, 6, "",
+         "zelkorva-cli: {out}/missing.bin: cannot read the dump file: No such file or directory\n"},
+        {"an output folder of a 1001-character name", fixture, {"export", "{dump}", "-o", "{out}/" + longName},
+         false, 6, "", "zelkorva-cli: {out}/" + longName + ": cannot make the folder: File name too long\n"},
+        {"an output folder taken by a file", fixture, {"export", "{dump}", "-o", "{dump}"}, false, 6, "",
+         "zelkorva-cli: {dump}: cannot make the folder: Not a directory\n"},
+    };
+    for (const TruthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        mkdir((folder / "out").c_str(), 0777);
+        std::string dumpPath = folder / "dump.bin";
+        WriteBytes(dumpPath, c.dump);
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) args.push_back(Replaced(Replaced(a, "{dump}", dumpPath), "{out}", folder / "out"));
+        ProgramRun run;
+        if (c.toFullDisk) {
+            args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" >/dev/full", ZELKORVA_CLI_PATH});
+            run = RunProgram("/bin/sh", args);
+        } else {
+            run = Cli(args);
+        }
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, Replaced(Replaced(c.err, "{dump}", dumpPath), "{out}", folder / "out"));
+    }
+}
+
+TEST(CliData, ACutOffDumpIsStillSavedAndEveryDatasetBeyondTheListsTableToo)
+{
+    {
+        SCOPED_TRACE("cut off");
+        Folder folder;
+        WriteBytes(folder / "dump.bin", Fixture("logger.bin").substr(0, 96));
+        ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "out"});
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.err.substr(run.err.size() - std::string(CUT_MESSAGE).size()), CUT_MESSAGE) << run.err;
+        ExpectFiles(folder / "out", "logger", {"id_7.txt", "id_9.txt"});
+        ExpectFiles(folder / "out", "logger-cut", {"id_7_2.txt"});
+        EXPECT_EQ(FolderEntries(folder / "out"), (std::vector<std::string>{"id_7.txt", "id_7_2.txt", "id_9.txt"}));
+    }
+    {
+        SCOPED_TRACE("300 datasets");
+        Folder folder;
+        WriteBytes(folder / "dump.bin", ThreeHundredRecords());
+        ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "out"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(FolderEntries(folder / "out").size(), 300u);
+        // Record 299: id 43 for the second time, 100 Hz, three counters 128 alone (bytes 80 80).
+        EXPECT_EQ(ReadBytes(folder / "out/id_43_2.txt"),
+                  "Dataset 43, sample frequency 100 Hz, 3 samples\r\n0,\t\t128\r\n1,\t\t128\r\n2,\t\t128\r\n");
+    }
+}
+
+// Makes the folders of a relative path one by one from base, as a path this long cannot be made
+// in one call; false when one could not be made.
+bool MakeDeepFolder(const std::string& base, const std::string& relative)
+{
+    int at = open(base.c_str(), O_RDONLY | O_DIRECTORY);
+    size_t start = 0;
+    bool made = at >= 0;
+    while (made && start < relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos) end = relative.size();
+        std::string name = relative.substr(start, end - start);
+        made = mkdirat(at, name.c_str(), 0777) == 0;
+        int next = made ? openat(at, name.c_str(), O_RDONLY | O_DIRECTORY) : -1;
+        close(at);
+        at = next;
+        made = at >= 0;
+        start = end + 1;
+    }
+    if (at >= 0) close(at);
+    return made;
+}
+
+// A relative path of folders with names of 200 letters, length characters long in all.
+std::string DeepPath(size_t length, char letter)
+{
+    std::string path;
+    while (path.size() + 201 < length) path += std::string(200, letter) + "/";
+    return path + std::string(length - path.size(), letter);
+}
+
+TEST(CliData, ALongOutputFolderIsNeverCut)
+{
+    Folder folder;
+    std::string base = folder / "";
+    // 1100 characters the system takes: the files get their own names, in that folder.
+    std::string taken = DeepPath(1100, 'a');
+    ASSERT_TRUE(MakeDeepFolder(base, taken));
+    ProgramRun run = Cli({"export", FixturePath("logger.bin"), "-o", base + taken, "--ids", "9"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "wrote " + base + taken + "/id_9.txt\n");
+    EXPECT_EQ(FolderEntries(base + taken), std::vector<std::string>{"id_9.txt"});
+    ExpectFiles(base + taken, "logger", {"id_9.txt"});
+
+    // A folder whose path the system still takes (4085 characters of PATH_MAX's 4096 with the
+    // terminating zero), but not with a file name after it.
+    std::string tooLong = DeepPath(4085 - base.size(), 'b');
+    ASSERT_TRUE(MakeDeepFolder(base, tooLong));
+    std::string parent = base + tooLong.substr(0, tooLong.rfind('/'));
+    for (const char* format : {"text", "csv"}) {
+        SCOPED_TRACE(format);
+        run = Cli({"export", FixturePath("logger.bin"), "-o", base + tooLong, "--ids", "9", "--format", format});
+        EXPECT_EQ(run.exitCode, 6);
+        std::string file = base + tooLong + (std::string(format) == "csv" ? "/id_9.csv" : "/id_9.txt");
+        EXPECT_EQ(run.err, "zelkorva-cli: " + file + ": cannot write the file: File name too long\n");
+        EXPECT_EQ(FolderEntries(base + tooLong), std::vector<std::string>{});
+        EXPECT_EQ(FolderEntries(parent), std::vector<std::string>{tooLong.substr(tooLong.rfind('/') + 1)});
+    }
+}
+
+TEST(CliData, FilesThatExistAreKeptWithoutForceAndReplacedWithIt)
+{
+    const char older[] = "an older id_9.txt\r\n";
+    const std::vector<std::string> allFiles = {"id_7.txt", "id_7_2.txt", "id_7_3.txt", "id_9.txt"};
+    Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin")});
+    for (const char* command : {"export", "download"}) {
+        SCOPED_TRACE(command);
+        Folder folder;
+        std::string out = folder / "out";
+        mkdir(out.c_str(), 0777);
+        WriteBytes(out + "/id_9.txt", older);
+        // The download keeps each run's dump in a file of its own, beside the output folder.
+        auto arguments = [&](const char* kept, bool force) {
+            std::vector<std::string> args = {command, "-o", out, "--all"};
+            if (std::string(command) == "export") args.insert(args.begin() + 1, FixturePath("logger.bin"));
+            else args.insert(args.end(), {simulator.Slave(), "--dump", folder / kept});
+            if (force) args.push_back("--force");
+            return args;
+        };
+        ProgramRun run = Cli(arguments("kept.bin", false));
+        EXPECT_EQ(run.exitCode, 6);
+        EXPECT_NE(run.err.find("zelkorva-cli: " + out + "/id_9.txt: the file exists; --force replaces it\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("wrote " + out + "/id_9.txt"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(out + "/id_9.txt"), older);
+        ExpectFiles(out, "logger", {"id_7.txt", "id_7_2.txt", "id_7_3.txt"});
+        EXPECT_EQ(FolderEntries(out), allFiles);
+        if (std::string(command) == "download") {
+            EXPECT_EQ(run.out, FIXTURE_LIST);
+            EXPECT_EQ(ReadBytes(folder / "kept.bin"), Fixture("logger.bin"));
+        }
+
+        run = Cli(arguments("kept-again.bin", true));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        ExpectFiles(out, "logger", {"id_7.txt", "id_7_2.txt", "id_7_3.txt", "id_9.txt"});
+        EXPECT_EQ(FolderEntries(out), allFiles);
+    }
+}
+
+TEST(CliData, ListJsonGivesTheFigures)
+{
+    Folder folder;
+    std::string fixture = Fixture("logger.bin");
+    WriteBytes(folder / "cut.bin", fixture.substr(0, 96));
+    WriteBytes(folder / "example.bin", Record(7, 25, EXAMPLE_PAYLOAD) + Record(3, 0, "\x80\x05"));
+
+    ProgramRun run = Cli({"list", "--json", FixturePath("logger.bin")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json listed = nlohmann::json::parse(run.out);
+    EXPECT_EQ(listed, nlohmann::json::parse(R"({"bytes": 120, "complete": true, "datasets": [
+        {"id": 7, "frequency": 25, "bytes": 58, "records": 8, "complete": true, "seconds": 0.32},
+        {"id": 9, "frequency": 10, "bytes": 10, "records": 5, "complete": true, "seconds": 0.5},
+        {"id": 7, "frequency": 50, "bytes": 32, "records": 4, "complete": true, "seconds": 0.08},
+        {"id": 7, "frequency": 1, "bytes": 0, "records": 0, "complete": true, "seconds": 0.0}]})"));
+
+    run = Cli({"list", "--json", folder / "cut.bin"});
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(run.err, CUT_MESSAGE);
+    EXPECT_EQ(nlohmann::json::parse(run.out), nlohmann::json::parse(R"({"bytes": 96, "complete": false, "datasets": [
+        {"id": 7, "frequency": 25, "bytes": 58, "records": 8, "complete": true, "seconds": 0.32},
+        {"id": 9, "frequency": 10, "bytes": 10, "records": 5, "complete": true, "seconds": 0.5},
+        {"id": 7, "frequency": 50, "bytes": 13, "records": 2, "complete": false, "seconds": 0.04}]})"));
+
+    // The exact text, a frequency of 0 giving null seconds.
+    run = Cli({"list", "--json", folder / "example.bin"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"bytes\": 22, \"complete\": true, \"datasets\": ["
+                       "{\"id\": 7, \"frequency\": 25, \"bytes\": 10, \"records\": 2, \"complete\": true, \"seconds\": 0.08}, "
+                       "{\"id\": 3, \"frequency\": 0, \"bytes\": 2, \"records\": 1, \"complete\": true, \"seconds\": null}]}\n");
+
+    run = Cli({"list", "--json", folder / "missing.bin"});
+    EXPECT_EQ(run.exitCode, 6);
+    EXPECT_EQ(run.out, "");
+}
+
+// The rows of a CSV file as Python's csv module reads them (strict RFC 4180 quoting).
+std::string PythonCsvRows(const std::string& path)
+{
+    ProgramRun run = RunProgram("/usr/bin/env", {"python3", "-c",
+                                                 "import csv, sys\n"
+                                                 "with open(sys.argv[1], newline='') as f:\n"
+                                                 "    print(list(csv.reader(f, strict=True)))\n",
+                                                 path});
+    return run.exitCode == 0 ? run.out : "<python failed: " + run.err + ">";
+}
+
+TEST(CliData, CsvFilesReadBackAsTheValues)
+{
+    Folder folder;
+    // The worked example at 25 Hz, a counter alone at 0 Hz under the same id, and 3 Hz, whose
+    // times do not end in six decimals.
+    WriteBytes(folder / "dump.bin", Record(7, 25, EXAMPLE_PAYLOAD) + Record(7, 0, "\x80\x05") +
+                                        Record(12, 3, std::string("\x80\x01\x80\x02\x80\x03", 6)));
+    ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "out", "--format", "csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "wrote " + folder / "out/id_7.csv\nwrote " + folder / "out/id_7_2.csv\nwrote " +
+                           folder / "out/id_12.csv\n");
+    EXPECT_EQ(FolderEntries(folder / "out"), (std::vector<std::string>{"id_12.csv", "id_7.csv", "id_7_2.csv"}));
+
+    EXPECT_EQ(ReadBytes(folder / "out/id_7.csv"), "time_s,counter,x,y,z\r\n0.000000,258,,,\r\n0.040000,6,291,-1,-2048\r\n");
+    EXPECT_EQ(PythonCsvRows(folder / "out/id_7.csv"),
+              "[['time_s', 'counter', 'x', 'y', 'z'], ['0.000000', '258', '', '', ''], "
+              "['0.040000', '6', '291', '-1', '-2048']]\n");
+    EXPECT_EQ(PythonCsvRows(folder / "out/id_7_2.csv"), "[['time_s', 'counter', 'x', 'y', 'z'], ['', '5', '', '', '']]\n");
+    EXPECT_EQ(PythonCsvRows(folder / "out/id_12.csv"),
+              "[['time_s', 'counter', 'x', 'y', 'z'], ['0.000000', '1', '', '', ''], "
+              "['0.333333', '2', '', '', ''], ['0.666667', '3', '', '', '']]\n");
+
+    // The fixture's first dataset, every kind of value.
+    run = Cli({"export", FixturePath("logger.bin"), "-o", folder / "fixture", "--format", "csv", "--ids", "9"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(PythonCsvRows(folder / "fixture/id_9.csv"),
+              "[['time_s', 'counter', 'x', 'y', 'z'], ['0.000000', '254', '', '', ''], ['0.100000', '255', '', '', ''], "
+              "['0.200000', '256', '', '', ''], ['0.300000', '257', '', '', ''], ['0.400000', '258', '', '', '']]\n");
+}
+
+TEST(CliData, AWriteThatFailsLeavesNoHalfFile)
+{
+    // 200 records of three values: a CSV file and a plot of some kilobytes.
+    std::string payload;
+    for (int i = 0; i < 200; ++i) payload += std::string{(char)(0x80 | (i >> 8)), (char)i, 1, 2, 3, 4, 5, 6};
+    Folder folder;
+    WriteBytes(folder / "dump.bin", Record(5, 40, payload));
+    mkdir((folder / "out").c_str(), 0777);
+    WriteBytes(folder / "out/id_5.svg", "an older plot");
+    const rlim_t cap = 1000;
+
+    ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "out", "--format", "csv"}, cap);
+    EXPECT_EQ(run.exitCode, 6);
+    EXPECT_EQ(run.err, "zelkorva-cli: " + folder / "out/id_5.csv" + ": cannot write the file: File too large\n");
+    run = Cli({"plot", folder / "dump.bin", "--id", "5", "-o", folder / "out/id_5.svg"}, cap);
+    EXPECT_EQ(run.exitCode, 6);
+    EXPECT_EQ(run.err, "zelkorva-cli: " + folder / "out/id_5.svg" + ": cannot write the plot: File too large\n");
+    EXPECT_EQ(ReadBytes(folder / "out/id_5.svg"), "an older plot");
+    EXPECT_EQ(FolderEntries(folder / "out"), std::vector<std::string>{"id_5.svg"});
+
+    // Without the cap both are written, the plot over the older one.
+    run = Cli({"plot", folder / "dump.bin", "--id", "5", "-o", folder / "out/id_5.svg"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(folder / "out/id_5.svg").rfind("<svg ", 0), 0u);
+    run = Cli({"export", folder / "dump.bin", "-o", folder / "out", "--format", "csv"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(FolderEntries(folder / "out"), (std::vector<std::string>{"id_5.csv", "id_5.svg"}));
+}
+
+}  // namespace
