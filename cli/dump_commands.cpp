@@ -128,9 +128,11 @@ bool ReadDumpFile(const std::string& path, std::vector<unsigned char>* bytes)
     size_t got;
     while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
     int error = errno;
-    bool ok = true;
-    if (ferror(file) != 0) ok = false;
-    else if (bytes->size() > 0x7FFFFFFF) ok = false, error = EFBIG;
+    bool ok = ferror(file) == 0;
+    if (ok && bytes->size() > 0x7FFFFFFF) {
+        ok = false;
+        error = EFBIG;  // more than the decoder takes
+    }
     fclose(file);
     errno = error;
     return ok;

@@ -38,24 +38,6 @@ int MakeDirectory(const char* path)
 #endif
 }
 
-bool IsSeparator(char c)
-{
-#ifdef _WIN32
-    return c == '/' || c == '\\';
-#else
-    return c == '/';
-#endif
-}
-
-// The folder's name without separators at its end, which Windows' stat does not take ("out\"),
-// a root ("/", "C:\") kept whole.
-std::string WithoutEndSeparators(const std::string& path)
-{
-    size_t end = path.size();
-    while (end > 1 && IsSeparator(path[end - 1]) && path[end - 2] != ':') --end;
-    return path.substr(0, end);
-}
-
 }  // namespace
 
 std::string ReasonText(int error)
@@ -81,14 +63,14 @@ bool PathExists(const std::string& path)
 bool MakeOutputFolder(const std::string& path)
 {
     if (!PathFitsTheSystem(path)) return false;
-    std::string folder = WithoutEndSeparators(path);
+    // MinGW's stat takes a folder's name with a separator at its end ("out\\"), as msvcrt's does not.
     struct stat info;
-    if (stat(folder.c_str(), &info) == 0) {
+    if (stat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) return true;
         errno = ENOTDIR;
         return false;
     }
-    return MakeDirectory(folder.c_str()) == 0;
+    return MakeDirectory(path.c_str()) == 0;
 }
 
 bool StartOutputFile(const std::string& path, OutputFile* file)
