@@ -1,19 +1,9 @@
 // Plays the data logger on a pseudo-terminal: waits for the wake-up byte 0x77, then for the
 // request byte 0x72, then sends the 3-byte big-endian length and the dump, paced at the line
 // rate of 115200 8N1 (11,520 bytes/s) unless told otherwise. Serves every exchange (or the first
-// --exchanges of them) and ends on SIGINT or SIGTERM.
-//
-// Usage: logger_sim [--link PATH] [--dump-file FILE | --datasets LIST | --pattern N] [--unpaced]
-//                   [--fault MODE] [--exchanges N] [--write-dump FILE]
-//   --link PATH      also make PATH a symlink to the pty's slave (e.g. $WINEPREFIX/dosdevices/com3)
-//   --datasets LIST  build the dump from id:frequency:samples:kind,... where kind is xyz (a counter
-//                    and three values per sample) or counter (the counter alone)
-//   --write-dump FILE  also write the dump served to FILE (with --exchanges 0: only that)
-//   --pattern N      a dump of N bytes where byte i is (131 i + 7) mod 256: every byte value, the
-//                    flow-control characters and NUL included, in a sequence tests can recompute
-//   --fault MODE     silent | zero-length | short-header | stop-after:K | pause-after:K:MS |
-//                    hangup-after:K | stray-byte
-// The slave path is printed on the first line of standard output.
+// --exchanges of them) and ends on SIGINT or SIGTERM. The slave path is printed on the first line
+// of standard output. The options are described in USAGE below (`logger_sim --help`); a wrong
+// one ends the simulator with exit code 2 and a line on standard error before the pty is made.
 #include <errno.h>
 #include <fcntl.h>
 #include <math.h>
@@ -58,21 +48,50 @@ bool ReadFileBytes(const char* path, Bytes& out)
     return true;
 }
 
-// One dataset record of the described kind: xyz samples are 8 bytes, counter samples 2 bytes with
-// bit 7 of the first byte set, so a counter is never taken for the start of three values.
-bool AppendDataset(Bytes& dump, const std::string& description)
+// The fields of a text separated by a character.
+std::vector<std::string> Split(const std::string& text, char separator)
 {
-    unsigned id, frequency;
-    unsigned long samples;
-    char kind[16];
-    if (sscanf(description.c_str(), "%u:%u:%lu:%15s", &id, &frequency, &samples, kind) != 4) return false;
-    bool xyz = strcmp(kind, "xyz") == 0;
-    if (!xyz && strcmp(kind, "counter") != 0) return false;
-    unsigned long length = samples * (xyz ? 8 : 2);
-    if (id > 255 || frequency > 255 || length > 0xFFFFFF) return false;
+    std::vector<std::string> fields;
+    for (size_t start = 0;;) {
+        size_t at = text.find(separator, start);
+        fields.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return fields;
+        start = at + 1;
+    }
+}
+
+// A whole decimal number from 0 to LONG_MAX, nothing before or after it.
+bool ParseCount(const std::string& text, long* number)
+{
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    long value = strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    *number = value;
+    return true;
+}
+
+// One dataset record of the described kind: xyz samples are 8 bytes, counter samples 2 bytes with
+// bit 7 of the first byte set, so a counter is never taken for the start of three values. An
+// empty text when the description was fine, else what is wrong with it.
+std::string AppendDataset(Bytes& dump, const std::string& description)
+{
+    std::vector<std::string> fields = Split(description, ':');
+    long id = 0, frequency = 0, samples = 0;
+    if (fields.size() != 4 || !ParseCount(fields[0], &id) || !ParseCount(fields[1], &frequency) ||
+        !ParseCount(fields[2], &samples))
+        return "--datasets takes id:frequency:samples:kind, not '" + description + "'";
+    bool xyz = fields[3] == "xyz";
+    if (!xyz && fields[3] != "counter") return "--datasets: the kind is xyz or counter, not '" + fields[3] + "'";
+    long size = xyz ? 8 : 2;
+    if (id > 255 || frequency > 255 || samples > 0xFFFFFF / size)
+        return "--datasets: '" + description + "' needs an id and a frequency up to 255 and at most " +
+               std::to_string(0xFFFFFF / size) + " samples";
+    unsigned long length = (unsigned long)(samples * size);
     dump.insert(dump.end(), {(unsigned char)id, (unsigned char)frequency, (unsigned char)(length >> 16),
                              (unsigned char)(length >> 8), (unsigned char)length});
-    for (unsigned long i = 0; i < samples; ++i) {
+    for (long i = 0; i < samples; ++i) {
         unsigned counter = (unsigned)(i & 0x3FFF);
         if (!xyz) {
             dump.insert(dump.end(), {(unsigned char)(0x80 | (counter >> 8)), (unsigned char)counter});
@@ -87,20 +106,16 @@ bool AppendDataset(Bytes& dump, const std::string& description)
             dump.insert(dump.end(), {(unsigned char)(pattern >> 8), (unsigned char)pattern});
         }
     }
-    return true;
+    return "";
 }
 
-bool BuildDump(const std::string& list, Bytes& dump)
+std::string BuildDump(const std::string& list, Bytes& dump)
 {
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t comma = list.find(',', start);
-        std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!AppendDataset(dump, item)) return false;
-        if (comma == std::string::npos) break;
-        start = comma + 1;
+    for (const std::string& item : Split(list, ',')) {
+        std::string problem = AppendDataset(dump, item);
+        if (!problem.empty()) return problem;
     }
-    return true;
+    return "";
 }
 
 double NowSeconds()
@@ -262,29 +277,39 @@ bool AnswerThenHangUp(Line& line, const Bytes& dump, const Fault& fault, bool pa
 struct FaultMode {
     const char* name;
     Answer answer;
+    const char* numbers;  // what follows the name: "", ":K" or ":K:MS"
 };
 
 // The stray byte is set up before the host opens the line; its answers are whole.
 const FaultMode FAULT_MODES[] = {
-    {"none", AnswerInFull},           {"stray-byte", AnswerInFull},     {"silent", AnswerNothing},
-    {"zero-length", AnswerZeroLength}, {"short-header", AnswerShortHeader}, {"stop-after", AnswerThenStop},
-    {"pause-after", AnswerWithPause}, {"hangup-after", AnswerThenHangUp},
+    {"none", AnswerInFull, ""},
+    {"stray-byte", AnswerInFull, ""},
+    {"silent", AnswerNothing, ""},
+    {"zero-length", AnswerZeroLength, ""},
+    {"short-header", AnswerShortHeader, ""},
+    {"stop-after", AnswerThenStop, ":K"},
+    {"pause-after", AnswerWithPause, ":K:MS"},
+    {"hangup-after", AnswerThenHangUp, ":K"},
 };
 
-// MODE, MODE:K or MODE:K:MS; false for a mode not in the table.
-bool ParseFault(const std::string& text, Fault& fault)
+// MODE, MODE:K or MODE:K:MS with the numbers the mode takes; an empty text when it is fine, else
+// what is wrong with it.
+std::string ParseFault(const std::string& text, Fault& fault)
 {
-    size_t colon = text.find(':');
-    fault.mode = text.substr(0, colon);
-    if (colon != std::string::npos) {
-        fault.k = atol(text.c_str() + colon + 1);
-        size_t second = text.find(':', colon + 1);
-        if (second != std::string::npos) fault.pauseMs = atol(text.c_str() + second + 1);
+    std::vector<std::string> parts = Split(text, ':');
+    fault.mode = parts[0];
+    const FaultMode* mode = nullptr;
+    for (const FaultMode& known : FAULT_MODES)
+        if (fault.mode == known.name) mode = &known;
+    if (mode == nullptr) return "unknown fault '" + fault.mode + "'";
+    size_t numbers = Split(mode->numbers, ':').size() - 1;
+    if (parts.size() != numbers + 1) return "--fault " + fault.mode + " is written " + fault.mode + mode->numbers;
+    long* targets[2] = {&fault.k, &fault.pauseMs};
+    for (size_t i = 0; i < numbers; ++i) {
+        if (!ParseCount(parts[i + 1], targets[i]))
+            return "--fault " + fault.mode + mode->numbers + " takes whole numbers, not '" + text + "'";
     }
-    for (const FaultMode& mode : FAULT_MODES) {
-        if (fault.mode == mode.name) return true;
-    }
-    return false;
+    return "";
 }
 
 Answer AnswerFor(const Fault& fault)
@@ -301,42 +326,88 @@ struct Options {
     bool paced = true;
     long exchanges = -1;  // -1: every exchange until stopped
     Fault fault;
+    bool help = false;
 };
 
-void Usage()
-{
-    fprintf(stderr, "usage: logger_sim [--link PATH] [--dump-file FILE | --datasets LIST | --pattern N] [--unpaced]\n"
-                    "                  [--fault MODE] [--exchanges N] [--write-dump FILE]\n");
-}
+const char USAGE[] =
+    "usage: logger_sim [--link PATH] [--dump-file FILE | --datasets LIST | --pattern N] [--unpaced]\n"
+    "                  [--fault MODE] [--exchanges N] [--write-dump FILE] [--help]\n";
 
-bool ParseArguments(int argc, char** argv, Options& options)
+const char OPTIONS[] =
+    "\n"
+    "Plays the data logger on a pseudo-terminal and prints the pty's slave path on the first line.\n"
+    "  --link PATH        also make PATH a symlink to the pty's slave\n"
+    "                     (e.g. $WINEPREFIX/dosdevices/com3)\n"
+    "  --dump-file FILE   serve the bytes of FILE as the dump\n"
+    "  --datasets LIST    build the dump from id:frequency:samples:kind,... where kind is xyz (a counter\n"
+    "                     and three values per sample) or counter (the counter alone); the default is\n"
+    "                     7:25:40:xyz,8:50:0:xyz,12:10:30:counter\n"
+    "  --pattern N        a dump of N bytes where byte i is (131 i + 7) mod 256: every byte value, the\n"
+    "                     flow-control characters and NUL included, in a sequence tests can recompute\n"
+    "                     (--pattern before --dump-file before --datasets when more are given)\n"
+    "  --unpaced          send at once instead of at the line rate of 115200 8N1 (11,520 bytes/s)\n"
+    "  --fault MODE       what goes wrong in every answer:\n"
+    "                       none              nothing (the default)\n"
+    "                       silent            no answer at all\n"
+    "                       zero-length       a header that announces 0 bytes\n"
+    "                       short-header      2 of the 3 header bytes\n"
+    "                       stop-after:K      the header and the first K dump bytes, then silence\n"
+    "                       pause-after:K:MS  the header and K bytes, a pause of MS ms, then the rest\n"
+    "                       hangup-after:K    the header and K bytes; the line closes once the host\n"
+    "                                         has read them\n"
+    "                       stray-byte        a byte 0x55 waits in the line before the host opens it\n"
+    "  --exchanges N      serve the first N exchanges, then stay until stopped (default: serve every\n"
+    "                     exchange); with 0 the simulator only makes the dump and writes --write-dump\n"
+    "  --write-dump FILE  also write the dump served to FILE\n"
+    "  --help             print this text and exit\n";
+
+// Fills options from the arguments; an empty text when they are fine, else what is wrong.
+std::string ParseArguments(int argc, char** argv, Options& options)
 {
+    static const char* const TAKING_A_VALUE[] = {"--link",    "--dump-file", "--write-dump", "--datasets",
+                                                 "--pattern", "--exchanges", "--fault"};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (arg == "--unpaced") options.paced = false;
-        else if (arg == "--link" && value) options.link = argv[++i];
-        else if (arg == "--dump-file" && value) options.dumpFile = argv[++i];
-        else if (arg == "--write-dump" && value) options.writeDump = argv[++i];
-        else if (arg == "--datasets" && value) options.datasets = argv[++i];
-        else if (arg == "--pattern" && value) options.pattern = atol(argv[++i]);
-        else if (arg == "--exchanges" && value) options.exchanges = atol(argv[++i]);
-        else if (arg == "--fault" && value) {
-            if (!ParseFault(argv[++i], options.fault)) return false;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return "";
+        }
+        if (arg == "--unpaced") {
+            options.paced = false;
+            continue;
+        }
+        bool takesAValue = false;
+        for (const char* name : TAKING_A_VALUE) takesAValue = takesAValue || arg == name;
+        if (!takesAValue) return "unknown option '" + arg + "'";
+        // The next option is no value: "--link --unpaced" lost its path.
+        if (i + 1 >= argc || strncmp(argv[i + 1], "--", 2) == 0) return arg + " needs a value";
+        std::string value = argv[++i];
+        if (arg == "--link") options.link = value;
+        else if (arg == "--dump-file") options.dumpFile = value;
+        else if (arg == "--write-dump") options.writeDump = value;
+        else if (arg == "--datasets") options.datasets = value;
+        else if (arg == "--pattern") {
+            if (!ParseCount(value, &options.pattern)) return "--pattern takes a number of bytes, not '" + value + "'";
+        } else if (arg == "--exchanges") {
+            if (!ParseCount(value, &options.exchanges))
+                return "--exchanges takes a number of exchanges, not '" + value + "'";
         } else {
-            return false;
+            std::string problem = ParseFault(value, options.fault);
+            if (!problem.empty()) return problem;
         }
     }
-    return true;
+    return "";
 }
 
-bool MakeDump(const Options& options, Bytes& dump)
+// The dump to serve; an empty text when it was made, else why not.
+std::string MakeDump(const Options& options, Bytes& dump)
 {
     if (options.pattern >= 0) {
         for (long i = 0; i < options.pattern; ++i) dump.push_back((unsigned char)(i * 131 + 7));
-        return true;
+        return "";
     }
-    if (!options.dumpFile.empty()) return ReadFileBytes(options.dumpFile.c_str(), dump);
+    if (!options.dumpFile.empty())
+        return ReadFileBytes(options.dumpFile.c_str(), dump) ? "" : "cannot read " + options.dumpFile;
     return BuildDump(options.datasets, dump);
 }
 
@@ -414,13 +485,19 @@ void Serve(Line& line, const Bytes& dump, const Options& options)
 int main(int argc, char** argv)
 {
     Options options;
-    if (!ParseArguments(argc, argv, options)) {
-        Usage();
+    std::string problem = ParseArguments(argc, argv, options);
+    if (!problem.empty()) {
+        fprintf(stderr, "logger_sim: %s\n%s", problem.c_str(), USAGE);
         return 2;
     }
+    if (options.help) {
+        printf("%s%s", USAGE, OPTIONS);
+        return 0;
+    }
     Bytes dump;
-    if (!MakeDump(options, dump)) {
-        fprintf(stderr, "logger_sim: cannot make the dump\n");
+    problem = MakeDump(options, dump);
+    if (!problem.empty()) {
+        fprintf(stderr, "logger_sim: %s\n", problem.c_str());
         return 2;
     }
     if (!options.writeDump.empty() && !WriteDumpFile(options.writeDump, dump)) {
