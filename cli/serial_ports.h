@@ -1,0 +1,50 @@
+// Finding the serial ports of the machine, with what the system tells of each.
+//
+// POSIX (cli/serial_ports_posix.cpp): the links of the by-id folder (Linux's /dev/serial/by-id,
+// stable names of USB adapters, each with the device it points to), then the devices of the
+// device folder named ttyUSB<n> (USB serial adapters), ttyACM<n> (USB modems, CDC ACM) and cu.<x>
+// (macOS's call-out devices). Every name is looked for on every POSIX system; each system has only
+// its own. Windows (cli/serial_ports_win32.cpp): the COM<n> names among the DOS devices, each with
+// the device it stands for.
+#ifndef ZELKORVA_SERIAL_PORTS_H
+#define ZELKORVA_SERIAL_PORTS_H
+
+#include <string>
+#include <vector>
+
+// One serial port.
+struct SerialPortInfo {
+    std::string name;    // what to open: a path ("/dev/ttyUSB0", "/dev/serial/by-id/usb-...") or "COM3"
+    std::string target;  // by-id: the device the link resolves to ("/dev/ttyUSB0"), or the link's
+                         // own text when it resolves to nothing; com: the device behind the name
+                         // ("\Device\Serial0"); empty for the others
+    std::string kind;    // "by-id", "usb", "acm", "cu" or "com"
+};
+
+// The environment variables that point the listing at other folders (POSIX only), and the
+// folders used without them.
+#define SERIAL_BY_ID_FOLDER_VARIABLE "ZELKORVA_SERIAL_BY_ID"
+#define SERIAL_DEV_FOLDER_VARIABLE "ZELKORVA_DEV_DIR"
+#define DEFAULT_SERIAL_BY_ID_FOLDER "/dev/serial/by-id"
+#define DEFAULT_SERIAL_DEV_FOLDER "/dev"
+
+// The folder to list: the variable's value when it is set and not empty, else the default.
+std::string SerialByIdFolder();
+std::string SerialDevFolder();
+
+// Lists the ports into *ports (replacing what it held): the by-id links first, then the devices
+// grouped as usb, acm, cu (com on Windows), each group sorted by name with numbers in their order
+// (ttyUSB2 before ttyUSB10, COM2 before COM10). A missing by-id folder lists nothing from it (no
+// USB adapter is plugged in); a by-id entry that is not a symbolic link is left out. False when
+// the device folder cannot be read (errno tells why) or is null; the by-id links are listed then
+// all the same. Windows ignores both folders (pass null): false when the DOS devices cannot be
+// read.
+bool ListSerialPorts(const char* devFolder, const char* byIdFolder, std::vector<SerialPortInfo>* ports);
+
+// ListSerialPorts over SerialDevFolder() and SerialByIdFolder().
+bool ListSystemSerialPorts(std::vector<SerialPortInfo>* ports);
+
+// Puts ports in the order ListSerialPorts gives (for the halves).
+void SortSerialPorts(std::vector<SerialPortInfo>* ports);
+
+#endif
