@@ -33,6 +33,7 @@ struct CliOptions {
     bool haveIds = false;
     bool selected[256] = {false};
     int plotId = -1;
+    int plotNth = 1;               // plot: the how-manyth dataset with plotId, from 1
     bool force = false;            // download, export: replace dataset files that exist
     bool json = false;             // list: one JSON object in place of the lines
     std::string format = "text";   // export: "text" (the program's files) or "csv"
@@ -73,5 +74,6 @@ int RunDownload(const CliOptions& o);
 int RunList(const CliOptions& o);
 int RunExport(const CliOptions& o);
 int RunPlot(const CliOptions& o);
+int RunPorts();
 
 #endif

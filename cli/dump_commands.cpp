@@ -237,15 +237,32 @@ int RunPlot(const CliOptions& o)
 {
     std::vector<unsigned char> dump;
     if (!ReadCommandDump(o, &dump)) return EXIT_FILE;
-    DecodeIntoTable(dump.data(), (int32_t)dump.size());
+    DumpSurvey survey;
+    SurveyDump(dump.data(), (int32_t)dump.size(), &survey);
     const DatasetEntry* entry = nullptr;
-    for (int32_t i = 0; i < DatasetCount && entry == nullptr; ++i)
-        if (DatasetTable[i].id == o.plotId) entry = &DatasetTable[i];
-    if (entry == nullptr) {
-        fprintf(stderr, "zelkorva-cli: the dump holds no dataset with id %d\n", o.plotId);
-        return EXIT_NO_DATA;
+    int found = 0;
+    for (const DatasetEntry& dataset : survey.datasets) {
+        if (dataset.id == o.plotId && ++found == o.plotNth) {
+            entry = &dataset;
+            break;
+        }
     }
-    std::string path = o.outputFile.empty() ? "id_" + std::to_string(o.plotId) + ".svg" : o.outputFile;
+    if (entry == nullptr) {
+        if (found == 0) return Error(EXIT_IDS_MISSING, "no dataset with id " + std::to_string(o.plotId) + " in the dump");
+        return Error(EXIT_IDS_MISSING, "the dump holds " + std::to_string(found) + " dataset" + (found == 1 ? "" : "s") +
+                                           " with id " + std::to_string(o.plotId) + ", not " +
+                                           std::to_string(o.plotNth));
+    }
+    if (DatasetPlotKindOf(*entry) == PLOT_NOTHING)
+        return Error(EXIT_NO_DATA, "dataset " + std::to_string(o.plotId) + " holds no sample records: nothing to plot");
+    if (o.outputFile == "-") {
+        WriteDatasetSvg(stdout, *entry);
+        return FlushStandardOutput() ? EXIT_OK : EXIT_FILE;
+    }
+    std::string path = o.outputFile;
+    if (path.empty()) {
+        path = "id_" + std::to_string(o.plotId) + (o.plotNth > 1 ? "_" + std::to_string(o.plotNth) : "") + ".svg";
+    }
     // Written under a temporary name and renamed, so a failed write leaves no half plot.
     OutputFile file;
     if (!StartOutputFile(path, &file)) return Error(EXIT_FILE, FileProblem(path, "cannot write the plot", errno));

@@ -43,7 +43,8 @@ const char GENERAL_HELP[] =
     "  download PORT [-o DIR] [--ids 7,9 | --all] [--dump FILE]\n"
     "  list DUMPFILE [--json]\n"
     "  export DUMPFILE [-o DIR] [--ids 7,9 | --all] [--format text|csv] [--force]\n"
-    "  plot DUMPFILE --id N [-o FILE.svg]\n"
+    "  plot DUMPFILE --id N [--nth K] [-o FILE.svg | -o -]\n"
+    "  ports\n"
     "  help [COMMAND]\n"
     "\n"
     "Options take their value as the next argument or after '=' (--ids=7,9); -o is also --output;\n"
@@ -83,11 +84,26 @@ const char EXPORT_HELP[] =
     "  --force           replace files that exist (without it they are left as they are)\n"
     "A repeated id is saved as id_<id>_2.txt and so on.\n";
 
-const char PLOT_USAGE[] = "usage: zelkorva-cli plot DUMPFILE --id N [-o FILE.svg]\n";
+const char PLOT_USAGE[] = "usage: zelkorva-cli plot DUMPFILE --id N [--nth K] [-o FILE.svg | -o -]\n";
 const char PLOT_HELP[] =
     "\n"
-    "Draws the three values of the first dataset with id N against the sample index as an SVG\n"
-    "file (default: id_N.svg). Records that hold a counter alone leave gaps in the lines.\n";
+    "Draws a dataset of a saved dump as an SVG file: its three values against time in seconds (the\n"
+    "record's index over the sample frequency; the index itself at 0 Hz), the value axis fitted to\n"
+    "the data. Records that hold a counter alone leave gaps in the lines; a dataset of counters\n"
+    "alone is drawn as its counter. A long dataset is thinned to the lowest and highest value of\n"
+    "each pixel column, so its peaks stay and the file stays small.\n"
+    "  --id N             the dataset's id\n"
+    "  --nth K            the K-th dataset with that id (default 1), for a repeated id\n"
+    "  -o, --output FILE  the SVG file (default: id_N.svg, id_N_K.svg for K above 1); - for\n"
+    "                     standard output\n";
+
+const char PORTS_USAGE[] = "usage: zelkorva-cli ports\n";
+const char PORTS_HELP[] =
+    "\n"
+    "Lists the serial ports, one a line: the name to give download, its kind and, where the system\n"
+    "tells, what it points to. Linux: the links of /dev/serial/by-id (stable names of USB adapters)\n"
+    "and the USB and ACM devices; macOS: /dev/cu.*; Windows: the COM ports that exist.\n"
+    "The folders can be pointed elsewhere with ZELKORVA_SERIAL_BY_ID and ZELKORVA_DEV_DIR.\n";
 
 struct CommandText {
     const char* name;
@@ -100,6 +116,7 @@ const CommandText COMMANDS[] = {
     {"list", LIST_USAGE, LIST_HELP},
     {"export", EXPORT_USAGE, EXPORT_HELP},
     {"plot", PLOT_USAGE, PLOT_HELP},
+    {"ports", PORTS_USAGE, PORTS_HELP},
 };
 
 const CommandText* CommandNamed(const std::string& name)
@@ -219,7 +236,10 @@ int main(int argc, char** argv)
     CLI::App* plot = app.add_subcommand("plot");
     plot->add_option("DUMPFILE", o.dumpPath)->required();
     plot->add_option("--id", o.plotId)->required()->check(CLI::Range(0, 255));
+    plot->add_option("--nth", o.plotNth)->check(CLI::PositiveNumber);
     plot->add_option("-o,--output", o.outputFile);
+
+    CLI::App* ports = app.add_subcommand("ports");
 
     std::string helpTopic;
     CLI::App* help = app.add_subcommand("help");
@@ -256,5 +276,6 @@ int main(int argc, char** argv)
         if (o.format != "text" && o.format != "csv") return UsageError("--format takes text or csv", "export");
         return RunExport(o);
     }
+    if (ports->parsed()) return RunPorts();
     return RunPlot(o);
 }

@@ -268,7 +268,7 @@ TEST(Cli, PlotsADatasetAsSvgThatRenders)
     size_t lines = 0;
     for (size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) ++lines;
     EXPECT_EQ(lines, 6u) << "two runs of values, three values each";
-    EXPECT_EQ(Cli({"plot", folder / "dump.bin", "--id", "6"}).exitCode, 4);
+    EXPECT_EQ(Cli({"plot", folder / "dump.bin", "--id", "6"}).exitCode, 7) << "an id that is not in the dump";
 
     ProgramRun rendered = RunProgram("/usr/bin/rsvg-convert", {folder / "plot.svg", "-o", folder / "plot.png"});
     EXPECT_EQ(rendered.exitCode, 0) << rendered.err;
