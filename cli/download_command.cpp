@@ -1,51 +1,80 @@
-// The download command: the exchange with the logger on a serial line, then the listing, the
-// saved files and the kept dump.
+// The download command: for each port the line opened, its folder and its dump file made before
+// any byte is sent, the transfers run at once on a thread each, then port by port the outcome
+// reported, the datasets listed and saved and the dump kept (the dataset table is the process's
+// one, so this part runs on one thread).
+#include <stdarg.h>
 #include <stdio.h>
+#include <time.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../common/dump_memory.h"
 #include "../common/format_bounded.h"
+#include "../common/printf_like.h"
 #include "../common/result_codes.h"
+#include "../data/dump_decoder.h"
 #include "../link/dump_exchange.h"
 #include "../link/serial_line.h"
 #include "cli_common.h"
 #include "cli_platform.h"
+#include "download_platform.h"
+#include "download_progress.h"
+#include "dump_file.h"
+#include "interruption.h"
+#include "port_names.h"
+#include "port_transfer.h"
+#include "steady_clock.h"
 
 namespace {
 
-// The download's progress on standard error: a bar on a terminal, plain lines otherwise.
-struct ProgressView {
-    bool terminal;
-    std::chrono::steady_clock::time_point start;
-    std::chrono::steady_clock::time_point lastDrawn;
-    uint32_t total;
+// With several ports, the exit code is the first of these that any port gave.
+const int EXIT_PRECEDENCE[] = {EXIT_INTERRUPTED, EXIT_PORT,     EXIT_SHORT_TRANSFER, EXIT_STILL_SENDING,
+                               EXIT_NO_DATA,     EXIT_FILE,     EXIT_IDS_MISSING,    EXIT_OTHER};
+
+// How often the waiting thread brings the progress display up to date.
+const int DISPLAY_TURN_MS = 50;
+
+// One port of the command: its transfer and what is said about it.
+struct PortRun {
+    std::unique_ptr<PortTransfer> transfer;
+    std::string label;  // in front of its messages: "" with one port, "PORT: " with several
+    int code = -1;      // its exit code once known
+    std::string summary;
 };
 
-void ShowProgress(void* owner, uint32_t done, uint32_t total)
+std::string Formatted(const char* format, ...) PRINTF_LIKE(1, 2);
+
+std::string Formatted(const char* format, ...)
 {
-    ProgressView* view = (ProgressView*)owner;
-    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-    if (done == 0) {
-        view->start = now;
-        view->total = total;
-        if (!view->terminal) fprintf(stderr, "downloading %u bytes\n", (unsigned)total);
-    }
-    if (!view->terminal) return;
-    if (done != 0 && done < total && now - view->lastDrawn < std::chrono::milliseconds(100)) return;
-    view->lastDrawn = now;
-    double seconds = std::chrono::duration<double>(now - view->start).count();
-    double rate = seconds > 0 ? done / seconds : 0;
-    double left = rate > 0 ? (total - done) / rate : 0;
-    int width = 30, filled = total > 0 ? (int)((double)done * width / total) : 0;
-    char bar[32];
-    for (int i = 0; i < width; ++i) bar[i] = i < filled ? '#' : '.';
-    bar[width] = '\0';
-    fprintf(stderr, "\r[%s] %3u%% %u/%u bytes %.1f kB/s %d:%02d left ", bar,
-            total > 0 ? (unsigned)((double)done * 100 / total) : 0, (unsigned)done, (unsigned)total, rate / 1000,
-            (int)left / 60, (int)left % 60);
-    fflush(stderr);
+    char text[1200];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+// Reports a failure of the port ("zelkorva-cli: [PORT: ]text") and returns code.
+int Fail(PortRun* run, int code, const std::string& text)
+{
+    fprintf(stderr, "zelkorva-cli: %s%s\n", run->label.c_str(), text.c_str());
+    run->summary = text;
+    return code;
+}
+
+// Reports a file error with the system's reason: "zelkorva-cli: PATH: what: reason".
+int FailOnFile(PortRun* run, const std::string& path, const char* what, uint32_t error)
+{
+    char reason[256];
+    SystemErrorText(error, reason, sizeof reason);
+    std::string text = path + ": " + what + ": " + reason;
+    fprintf(stderr, "zelkorva-cli: %s\n", text.c_str());
+    run->summary = text;
+    return EXIT_FILE;
 }
 
 // "PORT: reason", the same sentences on every system.
@@ -68,61 +97,221 @@ void DescribeOpenFailure(const char* port, SerialOpenFailure failure, uint32_t s
     FormatBounded(message, capacity, "%s: %s", port, reason);
 }
 
+// Whether files can be made in the folder: a file made there and removed again.
+bool FolderTakesFiles(const std::string& folder, uint32_t* error)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::string probe = folder + "/.zelkorva-cli-write-test-" + std::to_string(SteadyMs() + attempt);
+        bool exists = false;
+        FILE* file = CreateNewFile(probe.c_str(), error, &exists);
+        if (file != nullptr) {
+            fclose(file);
+            remove(probe.c_str());
+            return true;
+        }
+        if (!exists) return false;
+    }
+    return false;
+}
+
+// Opens the port and makes its folder and its dump file, so that a mistyped path costs nothing:
+// nothing has been sent yet. The exit code of a failure (reported), -1 when the port is ready.
+int PreparePort(PortRun* run, const CliOptions& o, time_t now)
+{
+    PortTransfer* transfer = run->transfer.get();
+    const char* portName = transfer->port.c_str();
+    SerialOpenFailure failure = SERIAL_OPENED;
+    uint32_t error = 0;
+    if (OpenSerialLine(&transfer->line, portName, &failure, &error) != 0) {
+        char message[1200];
+        DescribeOpenFailure(portName, failure, error, message, sizeof message);
+        fprintf(stderr, "zelkorva-cli: %s\n", message);
+        run->summary = message;
+        return EXIT_PORT;
+    }
+    bool saving = o.all || o.haveIds;
+    bool defaultDump = o.keepDump.empty();
+    int code = -1;
+    if ((saving || defaultDump) && !MakeFolderTelling(transfer->folder.c_str(), &error)) {
+        code = FailOnFile(run, transfer->folder, "cannot make the folder", error);
+    } else if (defaultDump) {
+        if (!CreateDefaultDumpFile(&transfer->dumpFile, transfer->folder, PortFileName(transfer->port), now, &error))
+            code = FailOnFile(run, transfer->folder + "/" + DefaultDumpName(PortFileName(transfer->port), now, 1),
+                              "cannot make the dump file", error);
+    } else if (!CreateDumpFile(&transfer->dumpFile, o.keepDump, &error)) {
+        code = FailOnFile(run, o.keepDump, "cannot make the dump file", error);
+    } else if (saving && !FolderTakesFiles(transfer->folder, &error)) {
+        RemoveDumpFile(&transfer->dumpFile);
+        code = FailOnFile(run, transfer->folder, "cannot write in the folder", error);
+    }
+    if (code >= 0) CloseSerialLine(&transfer->line);
+    return code;
+}
+
+// The transfers at once, each on its thread, with the progress display on this one.
+void RunTransfers(const std::vector<PortTransfer*>& transfers)
+{
+    ProgressDisplay display;
+    std::vector<PortProgress*> shown;
+    for (PortTransfer* transfer : transfers) {
+        StartPortTransfer(transfer, &display, &StopRequested);
+        shown.push_back(&transfer->progress);
+    }
+    StartProgress(&display, StderrIsTerminal(), shown);
+    UpdateProgress(&display);
+    std::vector<std::thread> threads;
+    for (PortTransfer* transfer : transfers) threads.emplace_back(RunPortTransfer, transfer);
+    for (;;) {
+        bool running = false;
+        for (PortTransfer* transfer : transfers) {
+            if (!transfer->progress.finished) running = true;
+        }
+        if (!running) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(DISPLAY_TURN_MS));
+        UpdateProgress(&display);
+    }
+    for (std::thread& thread : threads) thread.join();
+    EndProgress(&display);
+}
+
+// What the exchange's ERR_NO_DATA was, from the header's bytes.
+std::string NoDataText(const WatchedPort& watched)
+{
+    switch (WhyNoData(watched)) {
+    case NO_ANSWER: return "no data on the logger: it did not answer";
+    case EMPTY_MEMORY: return "no data on the logger: its memory is empty";
+    default:
+        return Formatted("no data on the logger: its answer broke off after %u of the 3 length bytes",
+                         (unsigned)watched.headerBytes);
+    }
+}
+
+// Reports the port's transfer, keeps its dump, lists and saves its datasets; returns its exit code.
+int Conclude(PortRun* run, const CliOptions& o, bool several)
+{
+    PortTransfer* transfer = run->transfer.get();
+    const char* label = run->label.c_str();
+    if (transfer->quiet == LINE_STILL_SENDING) {
+        RemoveDumpFile(&transfer->dumpFile);
+        return Fail(run, EXIT_STILL_SENDING, "the logger is still sending an earlier transfer");
+    }
+    bool cut = transfer->quiet == LINE_QUIET_STOPPED || transfer->watched.stopSeen;
+    bool arrived = transfer->dump != nullptr && transfer->received > 0;
+    int code = EXIT_OK;
+    switch (transfer->quiet == LINE_QUIET ? transfer->result : ERR_NO_DATA) {
+    case 0:
+        if ((uint32_t)transfer->received < transfer->progress.total) {
+            const char* what = cut ? "interrupted" : "the logger fell silent";
+            code = Fail(run, cut ? EXIT_INTERRUPTED : EXIT_SHORT_TRANSFER,
+                        Formatted("%s: %d of %u bytes arrived", what, (int)transfer->received,
+                                  (unsigned)transfer->progress.total));
+        } else {
+            run->summary = Formatted("received %d bytes", (int)transfer->received);
+            fprintf(stderr, "%s%s\n", label, run->summary.c_str());
+        }
+        break;
+    case ERR_READ_FAILED:
+        code = Fail(run, EXIT_SHORT_TRANSFER,
+                    Formatted("reading from the port failed after %d bytes", (int)transfer->received));
+        break;
+    case ERR_WRITE_FAILED:
+    case ERR_NO_DATA:
+        RemoveDumpFile(&transfer->dumpFile);
+        if (cut) return Fail(run, EXIT_INTERRUPTED, "interrupted before any data arrived");
+        if (transfer->result == ERR_WRITE_FAILED)
+            return Fail(run, EXIT_PORT, "the commands could not be sent to the logger");
+        return Fail(run, EXIT_NO_DATA, NoDataText(transfer->watched));
+    default:
+        RemoveDumpFile(&transfer->dumpFile);
+        return Fail(run, EXIT_OTHER, "not enough memory for the dump");
+    }
+
+    bool filesOk = true;
+    DumpFile* file = &transfer->dumpFile;
+    if (!arrived) {
+        RemoveDumpFile(file);
+    } else if (!file->failed) {
+        fprintf(stderr, "%skept the raw dump in %s\n", label, file->path.c_str());
+    } else {
+        // What did get into it would pass for a transfer cut short.
+        RemoveDumpFile(file);
+        fprintf(stderr, "zelkorva-cli: %s: cannot write the dump\n", file->path.c_str());
+        filesOk = false;
+    }
+    if (several) printf("port: %s\n", transfer->port.c_str());
+    DecodeAndList(transfer->dump, transfer->received);
+    run->summary += Formatted(", %d dataset%s", (int)DatasetCount, DatasetCount == 1 ? "" : "s");
+    if (o.all || o.haveIds) {
+        CliOptions portOptions = o;
+        portOptions.outputDir = transfer->folder;
+        filesOk = SaveSelected(portOptions, o.all) && filesOk;
+    }
+    DumpRelease(transfer->dump);
+    transfer->dump = nullptr;
+    if (!filesOk) {
+        run->summary += ", not every file written";
+        if (code == EXIT_OK) code = EXIT_FILE;
+    }
+    return code;
+}
+
+int CombinedExitCode(const std::vector<std::unique_ptr<PortRun>>& runs)
+{
+    bool allDone = true;
+    for (const std::unique_ptr<PortRun>& run : runs) {
+        if (run->code != EXIT_OK) allDone = false;
+    }
+    if (allDone) return EXIT_OK;
+    for (int code : EXIT_PRECEDENCE) {
+        for (const std::unique_ptr<PortRun>& run : runs) {
+            if (run->code == code) return code;
+        }
+    }
+    return EXIT_OTHER;
+}
+
 }  // namespace
 
 int RunDownload(const CliOptions& o)
 {
-    ProgressView view = {StderrIsTerminal(), {}, {}, 0};
-    const char* portName = o.ports[0].c_str();
-    SerialLine line = ClosedSerialLine();
-    SerialOpenFailure failure = SERIAL_OPENED;
-    uint32_t systemError = 0;
-    if (OpenSerialLine(&line, portName, &failure, &systemError) != 0) {
-        char message[512];
-        DescribeOpenFailure(portName, failure, systemError, message, sizeof message);
-        return Error(EXIT_PORT, message);
+    CatchInterruptions();
+    bool several = o.ports.size() > 1;
+    std::string base = o.outputDir.empty() ? "." : o.outputDir;
+    std::vector<std::unique_ptr<PortRun>> runs;
+    for (const std::string& port : o.ports) {
+        std::unique_ptr<PortRun> run(new PortRun);
+        run->transfer.reset(new PortTransfer);
+        PortTransfer* transfer = run->transfer.get();
+        run->label = several ? port + ": " : "";
+        transfer->port = port;
+        transfer->folder = several ? base + "/" + PortFolderName(port) : base;
+        transfer->line = ClosedSerialLine();
+        transfer->dumpFile = {nullptr, "", 0, false, 0};
+        transfer->progress.label = run->label;
+        runs.push_back(std::move(run));
     }
-    line.hooks = {&view, nullptr, ShowProgress};
-    DumpPort port = SerialLineDumpPort(&line);
-    fprintf(stderr, "waking the logger on %s\n", portName);
-    unsigned char* dump = nullptr;
-    int32_t received = 0;
-    int32_t result = RunDumpExchange(&port, &dump, &received);
-    CloseSerialLine(&line);
-    if (view.terminal && view.total > 0) fputc('\n', stderr);
-
-    int code = EXIT_OK;
-    switch (result) {
-    case 0:
-        if ((uint32_t)received < view.total) {
-            fprintf(stderr, "zelkorva-cli: the logger fell silent: %d of %u bytes arrived\n", (int)received,
-                    (unsigned)view.total);
-            code = EXIT_SHORT_TRANSFER;
-        } else {
-            fprintf(stderr, "received %d bytes\n", (int)received);
-        }
-        break;
-    case ERR_READ_FAILED:
-        fprintf(stderr, "zelkorva-cli: reading from the port failed after %d bytes\n", (int)received);
-        code = EXIT_SHORT_TRANSFER;
-        break;
-    case ERR_WRITE_FAILED: return Error(EXIT_PORT, "the commands could not be sent to the logger");
-    case ERR_NO_DATA: return Error(EXIT_NO_DATA, "no data on the logger (it did not answer, or its memory is empty)");
-    default: return Error(EXIT_OTHER, "not enough memory for the dump");
+    uint32_t error = 0;
+    if (several && !MakeFolderTelling(base.c_str(), &error)) {
+        char reason[256];
+        SystemErrorText(error, reason, sizeof reason);
+        return Error(EXIT_FILE, base + ": cannot make the folder: " + reason);
     }
 
-    bool filesOk = true;
-    if (!o.keepDump.empty()) {
-        FILE* file = fopen(o.keepDump.c_str(), "wb");
-        bool written = file != nullptr && fwrite(dump, 1, (size_t)received, file) == (size_t)received;
-        if (file != nullptr && fclose(file) != 0) written = false;
-        if (written) fprintf(stderr, "kept the raw dump in %s\n", o.keepDump.c_str());
-        else fprintf(stderr, "zelkorva-cli: %s: cannot write the dump\n", o.keepDump.c_str());
-        filesOk = written;
+    time_t now = time(nullptr);
+    std::vector<PortTransfer*> ready;
+    for (std::unique_ptr<PortRun>& run : runs) {
+        run->code = PreparePort(run.get(), o, now);
+        if (run->code < 0) ready.push_back(run->transfer.get());
     }
-    DecodeAndList(dump, received);
-    if (o.all || o.haveIds) filesOk = SaveSelected(o, o.all) && filesOk;
-    DumpRelease(dump);
-    if (code == EXIT_OK && !filesOk) code = EXIT_FILE;
-    return code;
+    if (!ready.empty()) RunTransfers(ready);
+    for (std::unique_ptr<PortRun>& run : runs) {
+        if (run->code < 0) run->code = Conclude(run.get(), o, several);
+    }
+    if (several) {
+        for (const std::unique_ptr<PortRun>& run : runs)
+            fprintf(stderr, "summary: %s%s (exit code %d)\n", run->label.c_str(), run->summary.c_str(), run->code);
+    }
+    fflush(stdout);
+    if (StopRequested) return EXIT_INTERRUPTED;
+    return CombinedExitCode(runs);
 }

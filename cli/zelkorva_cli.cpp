@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli_common.h"
+#include "port_names.h"
 
 #ifndef ZELKORVA_VERSION
 #error "ZELKORVA_VERSION must be the project's version"
@@ -40,7 +41,7 @@ const char GENERAL_HELP[] =
     "and saves them as the same text files as the Zelkorva Downloader (id_<id>.txt, CR LF).\n"
     "\n"
     "commands:\n"
-    "  download PORT [-o DIR] [--ids 7,9 | --all] [--dump FILE]\n"
+    "  download PORT [PORT ...] [-o DIR] [--ids 7,9 | --all] [--dump FILE] [--force]\n"
     "  list DUMPFILE [--json]\n"
     "  export DUMPFILE [-o DIR] [--ids 7,9 | --all] [--format text|csv] [--force]\n"
     "  plot DUMPFILE --id N [--nth K] [-o FILE.svg | -o -]\n"
@@ -51,16 +52,27 @@ const char GENERAL_HELP[] =
     "'--' ends the options. 'zelkorva-cli help COMMAND' tells more about a command;\n"
     "--version prints the version.\n";
 
-const char DOWNLOAD_USAGE[] = "usage: zelkorva-cli download PORT [-o DIR] [--ids 7,9 | --all] [--dump FILE]\n";
+const char DOWNLOAD_USAGE[] =
+    "usage: zelkorva-cli download PORT [PORT ...] [-o DIR] [--ids 7,9 | --all] [--dump FILE] [--force]\n";
 const char DOWNLOAD_HELP[] =
     "\n"
     "Runs the exchange with the logger on PORT (for example /dev/ttyUSB0, or COM3 on Windows) and\n"
     "prints one line per dataset: \"id: N<TAB>frequency: F<TAB>samples: L\".\n"
-    "  -o, --output DIR  folder for the dataset files (default: the current folder; made if missing)\n"
+    "  -o, --output DIR  folder for the dump and the dataset files (default: the current folder;\n"
+    "                    made if missing)\n"
     "  --ids LIST        save the datasets with these ids (comma-separated, 0 to 255)\n"
     "  --all             save every dataset\n"
-    "  --dump FILE       keep the raw dump bytes as received\n"
-    "Without --ids or --all nothing is saved. A repeated id is saved as id_<id>_2.txt and so on.\n";
+    "  --force           replace dataset files that exist (without it they are left as they are)\n"
+    "  --dump FILE       the file for the raw dump (default: dump-<port>-<UTC time>.bin in the\n"
+    "                    output folder); it must not exist yet\n"
+    "Without --ids or --all nothing is saved. A repeated id is saved as id_<id>_2.txt and so on.\n"
+    "The dump goes to its file as it arrives. The folder and the dump file are made before the\n"
+    "logger is woken, and the line must have been quiet for a moment: a logger still sending an\n"
+    "earlier transfer gives exit code 8. Ctrl-C (SIGINT, SIGTERM, SIGHUP) stops the transfer; what\n"
+    "arrived is kept, listed and saved, with exit code 130 (a second Ctrl-C ends at once).\n"
+    "With several ports the transfers run at the same time, each port's files go into a folder\n"
+    "of its own under DIR named after the port (ttyUSB0, COM3), each port's list follows a line\n"
+    "\"port: PORT\", and one summary line per port ends the output.\n";
 
 const char LIST_USAGE[] = "usage: zelkorva-cli list DUMPFILE [--json]\n";
 const char LIST_HELP[] =
@@ -264,7 +276,15 @@ int main(int argc, char** argv)
         return EXIT_OK;
     }
     if (download->parsed()) {
-        if (o.ports.size() != 1) return UsageError("download takes one PORT", "download");
+        if (o.ports.size() > 1 && !o.keepDump.empty())
+            return UsageError("--dump takes one PORT: with several, each keeps its dump in its own folder", "download");
+        for (size_t i = 0; i < o.ports.size(); ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                if (PortFolderName(o.ports[i]) == PortFolderName(o.ports[j]))
+                    return UsageError("'" + o.ports[j] + "' and '" + o.ports[i] + "' would share the folder " +
+                                          PortFolderName(o.ports[i]), "download");
+            }
+        }
         std::string problem = SelectionProblem(downloadSelection, &o);
         if (!problem.empty()) return UsageError(problem, "download");
         return RunDownload(o);

@@ -1,15 +1,18 @@
-// zelkorva-cli and other programs run as child processes for the native tests, and a scratch
-// folder for each test.
+// zelkorva-cli and other programs run as processes by the native tests: to the end, or in the
+// background while a test watches what they do.
 #ifndef ZELKORVA_TEST_CLI_PROCESS_H
 #define ZELKORVA_TEST_CLI_PROCESS_H
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct ProgramRun {
-    int exitCode;
+    int exitCode;  // -1 when it did not exit by itself
     std::string out, err;
 };
 
@@ -18,8 +21,25 @@ struct ProgramRun {
 // that many bytes, so a write past it fails as on a full disk.
 ProgramRun RunProgram(const char* program, std::vector<std::string> args, rlim_t fileSizeLimit = RLIM_INFINITY);
 
-// Runs zelkorva-cli.
+// zelkorva-cli with the arguments.
 ProgramRun Cli(std::vector<std::string> args, rlim_t fileSizeLimit = RLIM_INFINITY);
+
+// zelkorva-cli started in the background; its output is gathered while it runs.
+class RunningCli {
+public:
+    explicit RunningCli(std::vector<std::string> args);
+    ~RunningCli();  // ends it with SIGKILL if it still runs
+    void Signal(int signalNumber);
+    // What it has written to standard error so far.
+    std::string ErrSoFar();
+    ProgramRun Wait();
+
+private:
+    pid_t pid_ = -1;
+    std::mutex lock_;
+    std::string out_, err_;
+    std::thread outReader_, errReader_;
+};
 
 // A fresh folder for one test, removed afterwards.
 class Folder {
@@ -27,6 +47,7 @@ public:
     Folder();
     ~Folder();
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& Path() const { return path_; }
 
 private:
     std::string path_;

@@ -47,13 +47,14 @@ TEST(Cli, ShowsABarOnATerminalAndPlainLinesOtherwise)
     Folder folder;
     Simulator simulator({"--unpaced", "--datasets", "7:25:40:xyz,9:10:30:counter,7:50:20:xyz", "--exchanges", "2"});
     // script(1) gives the tool a terminal and records what it draws there.
-    std::string command = std::string(ZELKORVA_CLI_PATH) + " download " + simulator.Slave() + " >/dev/null";
+    std::string command =
+        std::string(ZELKORVA_CLI_PATH) + " download " + simulator.Slave() + " -o " + folder / "out" + " >/dev/null";
     ProgramRun terminal = RunProgram("/usr/bin/script", {"-qec", command, folder / "typescript"});
     EXPECT_EQ(terminal.exitCode, 0);
     std::string drawn = ReadBytes(folder / "typescript");
     EXPECT_NE(drawn.find("\r[##############################] 100% 555/555 bytes"), std::string::npos) << drawn;
 
-    ProgramRun plain = Cli({"download", simulator.Slave()});
+    ProgramRun plain = Cli({"download", simulator.Slave(), "-o", folder / "out"});
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_NE(plain.err.find("downloading 555 bytes\nreceived 555 bytes\n"), std::string::npos) << plain.err;
     EXPECT_EQ(plain.err.find('['), std::string::npos) << "no bar without a terminal";
@@ -136,7 +137,8 @@ TEST(Cli, PortsThatCannotBeUsedGiveAClearErrorAtOnce)
 TEST(Cli, UsageErrorsAndHelp)
 {
     const std::vector<std::vector<std::string>> usageErrors = {
-        {}, {"frobnicate"}, {"download"}, {"download", "a", "b"}, {"download", "/dev/x", "--ids", "300"},
+        {}, {"frobnicate"}, {"download"}, {"download", "a", "b", "--dump", "d.bin"}, {"download", "/dev/a/x", "/dev/b/x"},
+        {"download", "/dev/x", "--ids", "300"},
         {"download", "/dev/x", "--ids", "7,x"}, {"download", "/dev/x", "--ids", "7", "--all"},
         {"download", "/dev/x", "--speed"}, {"list"}, {"list", "d.bin", "--all"}, {"export"},
         {"plot", "d.bin"}, {"plot", "d.bin", "--id", "999"},

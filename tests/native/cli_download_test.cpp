@@ -1,0 +1,421 @@
+// zelkorva-cli's download run as a process against simulated loggers: an interruption keeps what
+// arrived, a logger still sending is recognised, paths are checked before the logger is woken,
+// the three ways of finding no data are told apart, several loggers are downloaded at once, and
+// the progress line fits a narrow terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli_process.h"
+#include "portable/test_files.h"
+#include "simulator.h"
+
+#if !defined(ZELKORVA_CLI_PATH) || !defined(LOGGER_SIM_PATH)
+#error "ZELKORVA_CLI_PATH and LOGGER_SIM_PATH must name the programs"
+#endif
+
+namespace {
+
+const int64_t BOUND_MS = 60000;
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Looks at the condition every 20 ms until it holds; false if it did not within BOUND_MS.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    for (int64_t end = NowMs() + BOUND_MS; NowMs() < end;) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+long FileSize(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? (long)info.st_size : -1;
+}
+
+// The last component of a port's path, which names its dump file and its folder.
+std::string LeafOf(const std::string& port)
+{
+    return port.substr(port.rfind('/') + 1);
+}
+
+// The names in folder that are default dump files of the port.
+std::vector<std::string> DumpFilesIn(const std::string& folder, const std::string& port)
+{
+    std::regex name("dump-" + LeafOf(port) + "-[0-9]{8}T[0-9]{6}Z\\.bin");
+    std::vector<std::string> found;
+    for (const std::string& entry : FolderEntries(folder))
+        if (std::regex_match(entry, name)) found.push_back(entry);
+    return found;
+}
+
+// The size of the port's one default dump file in folder; -1 while there is none.
+long DumpFileSize(const std::string& folder, const std::string& port)
+{
+    std::vector<std::string> files = DumpFilesIn(folder, port);
+    return files.size() == 1 ? FileSize(folder + "/" + files[0]) : -1;
+}
+
+// Reads the line and throws the bytes away until nothing has come for quietMs.
+bool DrainUntilQuiet(const std::string& slave, int quietMs)
+{
+    int fd = open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    bool quiet = false;
+    for (int64_t end = NowMs() + BOUND_MS; !quiet && NowMs() < end;) {
+        pollfd waitFor = {fd, POLLIN, 0};
+        int ready = poll(&waitFor, 1, quietMs);
+        if (ready == 0) quiet = true;
+        char chunk[4096];
+        if (ready > 0 && read(fd, chunk, sizeof chunk) < 0) break;
+    }
+    close(fd);
+    return quiet;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// "YYYYmmddTHHMMSSZ" for a time, as a default dump file names it.
+std::string UtcStamp(time_t when)
+{
+    struct tm utc;
+    gmtime_r(&when, &utc);
+    char stamp[32];
+    strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    return stamp;
+}
+
+// A dataset of 25000 three-value records: 200005 bytes with its header, 17 s at the line rate.
+const char LARGE_DATASET[] = "7:25:25000:xyz";
+const long LARGE_DUMP = 200005;
+
+void InterruptMidTransfer(int signalNumber, const Folder& folder)
+{
+    Simulator simulator({"--datasets", LARGE_DATASET, "--write-dump", folder / "served.bin"});
+    RunningCli cli({"download", simulator.Slave(), "-o", folder / "out", "--all", "--dump", folder / "kept.bin"});
+    // Once a tenth of the dump is in its file and a progress line has said so.
+    bool underway = WaitFor([&] {
+        return FileSize(folder / "kept.bin") >= 25000 &&
+               cli.ErrSoFar().find(" of 200005 bytes (") != std::string::npos;
+    });
+    ASSERT_TRUE(underway) << cli.ErrSoFar();
+    cli.Signal(signalNumber);
+    ProgramRun run = cli.Wait();
+    EXPECT_EQ(run.exitCode, 130) << run.err;
+
+    const std::string said = "zelkorva-cli: interrupted: ";
+    size_t at = run.err.find(said);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    long arrived = atol(run.err.c_str() + at + said.size());
+    EXPECT_NE(run.err.find(said + std::to_string(arrived) + " of 200005 bytes arrived\n"), std::string::npos)
+        << run.err;
+    EXPECT_GE(arrived, 25000);
+    EXPECT_LT(arrived, LARGE_DUMP) << "the transfer was not stopped";
+    std::string served = ReadBytes(folder / "served.bin");
+    ASSERT_EQ((long)served.size(), LARGE_DUMP);
+    std::string kept = ReadBytes(folder / "kept.bin");
+    EXPECT_EQ((long)kept.size(), arrived);
+    EXPECT_TRUE(kept == served.substr(0, (size_t)arrived)) << "the kept dump is not what the logger sent first";
+    EXPECT_NE(run.err.find("kept the raw dump in " + folder / "kept.bin" + "\n"), std::string::npos) << run.err;
+
+    // The dataset is listed and saved with the bytes that arrived: whole records, and a cut one of
+    // at least its two counter bytes as a counter alone. (The file's header, as the program writes
+    // it, counts two payload bytes a sample.)
+    long payload = arrived - 5;
+    long records = payload / 8 + (payload % 8 >= 2 ? 1 : 0);
+    EXPECT_EQ(run.out, "id: 7\tfrequency: 25\tsamples: " + std::to_string(payload) + "\n");
+    std::string saved = ReadBytes(folder / "out/id_7.txt");
+    std::string header = "Dataset 7, sample frequency 25 Hz, " + std::to_string(payload / 2) + " samples\r\n";
+    EXPECT_EQ(saved.substr(0, header.size()), header);
+    EXPECT_EQ(Count(saved, "\r\n"), (size_t)records + 1);
+}
+
+TEST(CliDownload, AnInterruptionStopsTheTransferAndWhatArrivedIsKeptListedAndSaved)
+{
+    // Each on a simulator of its own, at the same time. The folders are made first: their names
+    // come from a counter that is not shared safely between threads.
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    Folder folders[3];
+    std::vector<std::thread> runs;
+    for (int i = 0; i < 3; ++i) {
+        runs.emplace_back([&signals, &folders, i] {
+            SCOPED_TRACE(strsignal(signals[i]));
+            InterruptMidTransfer(signals[i], folders[i]);
+        });
+    }
+    for (std::thread& run : runs) run.join();
+}
+
+TEST(CliDownload, ADownloadWhileTheLoggerIsStillSendingIsRefusedAndOneAfterItSucceeds)
+{
+    Folder folder;
+    // 120000 bytes: 10 s at the line rate.
+    Simulator simulator({"--pattern", "120000", "--write-dump", folder / "served.bin"});
+    {
+        RunningCli first({"download", simulator.Slave(), "--dump", folder / "first.bin"});
+        ASSERT_TRUE(WaitFor([&] { return FileSize(folder / "first.bin") > 1000; })) << first.ErrSoFar();
+        first.Signal(SIGINT);
+        ASSERT_EQ(first.Wait().exitCode, 130);
+    }
+    // The logger goes on sending the rest of its memory.
+    ProgramRun second = Cli({"download", simulator.Slave(), "--dump", folder / "second.bin"});
+    EXPECT_EQ(second.exitCode, 8) << second.err;
+    EXPECT_EQ(second.err, "zelkorva-cli: the logger is still sending an earlier transfer\n");
+    EXPECT_EQ(ReadBytes(folder / "second.bin"), "<missing>");
+
+    ASSERT_TRUE(DrainUntilQuiet(simulator.Slave(), 1000));
+    ProgramRun third = Cli({"download", simulator.Slave(), "--dump", folder / "third.bin"});
+    EXPECT_EQ(third.exitCode, 0) << third.err;
+    EXPECT_TRUE(ReadBytes(folder / "third.bin") == ReadBytes(folder / "served.bin"));
+}
+
+TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
+{
+    Folder folder;
+    WriteBytes(folder / "taken", "a file");
+    WriteBytes(folder / "existing.bin", "an older dump");
+    // One exchange only: a download that woke the logger would leave none for the last one.
+    Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin"), "--exchanges", "1"});
+    const std::string defaultDump = "/sys/dump-" + LeafOf(simulator.Slave()) + "-";
+    struct PathCase {
+        std::vector<std::string> options;
+        std::string start, end;  // of the one error line
+    } cases[] = {
+        {{"-o", folder / "taken", "--all", "--dump", folder / "a.bin"}, folder / "taken",
+         ": cannot make the folder: File exists\n"},
+        {{"-o", folder / "taken/sub"}, folder / "taken/sub", ": cannot make the folder: Not a directory\n"},
+        {{"--dump", folder / "existing.bin"}, folder / "existing.bin", ": cannot make the dump file: File exists\n"},
+        {{"--dump", folder / "missing/d.bin"}, folder / "missing/d.bin",
+         ": cannot make the dump file: No such file or directory\n"},
+        // sysfs takes no new files, not even from root.
+        {{"-o", "/sys"}, defaultDump, ": cannot make the dump file: Permission denied\n"},
+        {{"-o", "/sys", "--ids", "7", "--dump", folder / "b.bin"}, "/sys", ": cannot write in the folder: Permission denied\n"},
+    };
+    for (const PathCase& c : cases) {
+        std::vector<std::string> args = {"download", simulator.Slave()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(args[2] + " " + args[3]);
+        ProgramRun run = Cli(args);
+        EXPECT_EQ(run.exitCode, 6) << run.err;
+        EXPECT_EQ(run.err.rfind("zelkorva-cli: " + c.start, 0), 0u) << run.err;
+        EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), c.end.size())), c.end) << run.err;
+        EXPECT_EQ(run.err.find("waking"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(ReadBytes(folder / "existing.bin"), "an older dump");
+    EXPECT_EQ(ReadBytes(folder / "a.bin"), "<missing>");
+    EXPECT_EQ(ReadBytes(folder / "b.bin"), "<missing>") << "the dump file made before the folder's check stays";
+
+    // The logger was never woken: its one exchange serves this download, whose dump gets its
+    // default name, with the time in UTC.
+    std::string before = UtcStamp(time(nullptr));
+    ProgramRun good = Cli({"download", simulator.Slave(), "-o", folder / "out"});
+    std::string after = UtcStamp(time(nullptr));
+    EXPECT_EQ(good.exitCode, 0) << good.err;
+    std::vector<std::string> dumps = DumpFilesIn(folder / "out", simulator.Slave());
+    ASSERT_EQ(dumps.size(), 1u) << good.err;
+    EXPECT_EQ(FolderEntries(folder / "out"), dumps);
+    EXPECT_EQ(ReadBytes(folder / "out/" + dumps[0]), Fixture("logger.bin"));
+    std::string stamp = dumps[0].substr(dumps[0].size() - 20, 16);
+    EXPECT_TRUE(before <= stamp && stamp <= after) << stamp << " not between " << before << " and " << after;
+    EXPECT_NE(good.err.find("kept the raw dump in " + folder / "out/" + dumps[0] + "\n"), std::string::npos);
+}
+
+TEST(CliDownload, NoAnswerAnEmptyMemoryAndAShortHeaderAreToldApart)
+{
+    struct NoDataCase {
+        const char* fault;
+        const char* errorLine;
+    } cases[] = {
+        {"silent", "zelkorva-cli: no data on the logger: it did not answer\n"},
+        {"zero-length", "zelkorva-cli: no data on the logger: its memory is empty\n"},
+        {"short-header", "zelkorva-cli: no data on the logger: its answer broke off after 2 of the 3 length bytes\n"},
+    };
+    Folder folders[3];
+    std::vector<std::thread> runs;
+    for (int i = 0; i < 3; ++i) {
+        runs.emplace_back([&cases, &folders, i] {
+            const NoDataCase& c = cases[i];
+            const Folder& folder = folders[i];
+            SCOPED_TRACE(c.fault);
+            Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin"), "--fault", c.fault});
+            ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out", "--all"});
+            EXPECT_EQ(run.exitCode, 4);
+            EXPECT_EQ(run.err, "waking the logger on " + simulator.Slave() + "\n" + c.errorLine);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(FolderEntries(folder / "out"), std::vector<std::string>()) << "an empty dump file was left";
+        });
+    }
+    for (std::thread& run : runs) run.join();
+}
+
+TEST(CliDownload, SeveralLoggersAreDownloadedAtOnceEachIntoAFolderOfItsOwn)
+{
+    Folder folder;
+    // 60005 bytes each: 5 s at the line rate.
+    const int ids[] = {7, 8, 9};
+    const long size = 60005;
+    std::vector<std::unique_ptr<Simulator>> simulators;
+    std::vector<std::string> args = {"download"};
+    for (int id : ids) {
+        simulators.emplace_back(new Simulator({"--datasets", std::to_string(id) + ":25:7500:xyz", "--write-dump",
+                                               folder / ("served" + std::to_string(id) + ".bin")}));
+        args.push_back(simulators.back()->Slave());
+    }
+    args.insert(args.end(), {"-o", folder / "out", "--all"});
+    RunningCli cli(args);
+    // The transfers run at the same time when every port's dump file holds part of its dump at
+    // one moment; one after another, each would be complete before the next began.
+    auto folderOf = [&](const Simulator& simulator) { return folder / "out/" + LeafOf(simulator.Slave()); };
+    bool overlapped = false;
+    WaitFor([&] {
+        bool allPartial = true, allComplete = true;
+        for (const std::unique_ptr<Simulator>& simulator : simulators) {
+            long got = DumpFileSize(folderOf(*simulator), simulator->Slave());
+            if (got <= 0 || got >= size) allPartial = false;
+            if (got != size) allComplete = false;
+        }
+        overlapped = overlapped || allPartial;
+        return overlapped || allComplete;
+    });
+    ProgramRun run = cli.Wait();
+    EXPECT_TRUE(overlapped) << "the transfers did not run at the same time";
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (size_t i = 0; i < simulators.size(); ++i) {
+        const std::string& port = simulators[i]->Slave();
+        std::string id = std::to_string(ids[i]);
+        SCOPED_TRACE(port);
+        std::vector<std::string> dumps = DumpFilesIn(folderOf(*simulators[i]), port);
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_EQ(FolderEntries(folderOf(*simulators[i])), (std::vector<std::string>{dumps[0], "id_" + id + ".txt"}));
+        EXPECT_TRUE(ReadBytes(folderOf(*simulators[i]) + "/" + dumps[0]) ==
+                    ReadBytes(folder / ("served" + id + ".bin")));
+        std::string saved = ReadBytes(folderOf(*simulators[i]) + "/id_" + id + ".txt");
+        EXPECT_EQ(saved.rfind("Dataset " + id + ", sample frequency 25 Hz, 30000 samples\r\n", 0), 0u);
+        EXPECT_NE(run.out.find("port: " + port + "\nid: " + id + "\tfrequency: 25\tsamples: 60000\n"), std::string::npos)
+            << run.out;
+        EXPECT_NE(run.err.find("summary: " + port + ": received 60005 bytes, 1 dataset (exit code 0)\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+TEST(CliDownload, WithSeveralPortsTheExitCodeIsTheFirstOfTheTableThatAnyPortGave)
+{
+    struct PrecedenceCase {
+        std::vector<const char*> faults;  // "missing" for a port that does not exist
+        std::vector<int> portCodes;
+        int exitCode;
+    } cases[] = {
+        {{"silent", "none"}, {4, 0}, 4},
+        {{"silent", "stop-after:96", "none"}, {4, 5, 0}, 5},
+        {{"silent", "missing", "stop-after:96"}, {4, 3, 5}, 3},
+    };
+    Folder folders[3];
+    std::vector<std::thread> runs;
+    for (int i = 0; i < 3; ++i) {
+        runs.emplace_back([&cases, &folders, i] {
+            const PrecedenceCase& c = cases[i];
+            const Folder& folder = folders[i];
+            std::vector<std::unique_ptr<Simulator>> simulators;
+            std::vector<std::string> ports;
+            for (const char* fault : c.faults) {
+                if (strcmp(fault, "missing") == 0) {
+                    ports.push_back("/dev/no-such-tty");
+                    continue;
+                }
+                simulators.emplace_back(
+                    new Simulator({"--unpaced", "--dump-file", FixturePath("logger.bin"), "--fault", fault}));
+                ports.push_back(simulators.back()->Slave());
+            }
+            std::vector<std::string> args = {"download"};
+            args.insert(args.end(), ports.begin(), ports.end());
+            args.insert(args.end(), {"-o", folder / "out"});
+            ProgramRun run = Cli(args);
+            std::string shown;
+            for (const char* fault : c.faults) shown += std::string(fault) + " ";
+            SCOPED_TRACE(shown);
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+            for (size_t i = 0; i < ports.size(); ++i) {
+                std::string summary = "summary: " + ports[i] + ": ";
+                size_t at = run.err.find(summary);
+                ASSERT_NE(at, std::string::npos) << run.err;
+                std::string line = run.err.substr(at, run.err.find('\n', at) - at);
+                EXPECT_EQ(line.substr(line.rfind(" (")), " (exit code " + std::to_string(c.portCodes[i]) + ")");
+                if (c.portCodes[i] == 5) {
+                    std::vector<std::string> dumps = DumpFilesIn(folder / "out/" + LeafOf(ports[i]), ports[i]);
+                    ASSERT_EQ(dumps.size(), 1u);
+                    EXPECT_EQ(ReadBytes(folder / "out/" + LeafOf(ports[i]) + "/" + dumps[0]),
+                              Fixture("logger.bin").substr(0, 96));
+                }
+            }
+        });
+    }
+    for (std::thread& run : runs) run.join();
+}
+
+TEST(CliDownload, TheProgressLineFitsANarrowTerminal)
+{
+    for (size_t portCount : {1, 3}) {
+        SCOPED_TRACE(std::to_string(portCount) + " ports");
+        Folder folder;
+        std::vector<std::unique_ptr<Simulator>> simulators;
+        // script(1) gives the tool a terminal of 50 columns and passes on what it draws there.
+        std::string command = "stty cols 50 && exec " + std::string(ZELKORVA_CLI_PATH) + " download";
+        for (size_t i = 0; i < portCount; ++i) {
+            // 40000 bytes: 3.5 s at the line rate.
+            simulators.emplace_back(new Simulator({"--pattern", "40000"}));
+            command += " " + simulators.back()->Slave();
+        }
+        command += " -o " + folder / "out" + " >/dev/null";
+        ProgramRun run = RunProgram("/usr/bin/script", {"-qfec", command, "/dev/null"});
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        const std::string& drawn = run.out;
+        EXPECT_EQ(drawn.rfind(portCount == 1 ? "\rwaiting for the logger " : "\rwaiting for the loggers on 3 ports", 0), 0u)
+            << drawn;
+        // Every drawing of the line begins with a carriage return.
+        bool between = false, complete = false;
+        for (size_t at = drawn.find('\r'); at != std::string::npos; at = drawn.find('\r', at + 1)) {
+            size_t end = drawn.find_first_of("\r\n", at + 1);
+            std::string line = drawn.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+            EXPECT_LE(line.size(), 50u) << line;
+            size_t percent = line.find("% ");
+            if (percent == std::string::npos || percent < 3) continue;
+            int shown = atoi(line.c_str() + percent - 3);
+            if (shown > 0 && shown < 100) between = true;
+            if (shown == 100) complete = true;
+        }
+        EXPECT_TRUE(between) << "no redraw during the transfer: " << drawn;
+        EXPECT_TRUE(complete) << drawn;
+    }
+}
+
+}  // namespace
