@@ -7,8 +7,9 @@
 #  - the main road through the real zelkorva.exe, driven from outside: a 1 MiB dump of 128
 #    datasets paced at 115200 baud, from the click on "Ladda ner" to the datasets listed, and
 #    saving them all against fwrite of as many bytes;
-#  - zelkorva-cli natively: a 1 MiB dump paced at 115200 baud (elapsed against 3 s + N / 11,520 s)
-#    and the export of a 16 MiB dump of 256 datasets (against writing as many bytes at once).
+#  - zelkorva-cli natively: a 1 MiB dump paced at 115200 baud (elapsed against 3 s + N / 11,520 s),
+#    the export of a 16 MiB dump of 256 datasets (against writing as many bytes at once), and three
+#    paced 200 KB downloads at once against one (scripts/bench-cli-parallel.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -89,3 +90,6 @@ awk -v x="$best_export" -v w="$best_write" -v n="$text" 'BEGIN {
   printf "export: %d bytes of text in 256 files in %.3f s; writing as many bytes to one file %.3f s; ratio %.1f\n",
          n, x, w, x / w }'
 rm -f "$out/cli/reference.bin" "$out/cli/big.bin"
+
+echo "== zelkorva-cli, native, three paced 200 KB downloads at once against one"
+bash "$root/scripts/bench-cli-parallel.sh" --no-build
