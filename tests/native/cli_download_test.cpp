@@ -173,6 +173,27 @@ TEST(CliDownload, AnInterruptionStopsTheTransferAndWhatArrivedIsKeptListedAndSav
     for (std::thread& run : runs) run.join();
 }
 
+TEST(CliDownload, WhatHasArrivedIsInTheDumpFileWhileTheTransferRuns)
+{
+    Folder folder;
+    // 3000 bytes at the line rate, then silence: the transfer ends once the read bound has passed.
+    Simulator simulator({"--pattern", "20000", "--fault", "stop-after:3000", "--write-dump", folder / "served.bin"});
+    RunningCli cli({"download", simulator.Slave(), "--dump", folder / "kept.bin"});
+    long seen = -1;
+    bool whileRunning = false;
+    WaitFor([&] {
+        seen = FileSize(folder / "kept.bin");
+        // The size was read before the program was found still running.
+        whileRunning = seen >= 2000 && !cli.HasEnded();
+        return whileRunning || cli.HasEnded();
+    });
+    ProgramRun run = cli.Wait();
+    EXPECT_TRUE(whileRunning) << "the dump file held " << seen << " bytes until the program ended";
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_NE(run.err.find("the logger fell silent: 3000 of 20000 bytes arrived\n"), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadBytes(folder / "kept.bin") == ReadBytes(folder / "served.bin").substr(0, 3000));
+}
+
 TEST(CliDownload, ADownloadWhileTheLoggerIsStillSendingIsRefusedAndOneAfterItSucceeds)
 {
     Folder folder;
@@ -235,9 +256,14 @@ TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
     EXPECT_EQ(ReadBytes(folder / "b.bin"), "<missing>") << "the dump file made before the folder's check stays";
 
     // The logger was never woken: its one exchange serves this download, whose dump gets its
-    // default name, with the time in UTC.
+    // default name, with the time in UTC (here nine hours behind the local time).
     std::string before = UtcStamp(time(nullptr));
+    const char* zone = getenv("TZ");
+    std::string oldZone = zone != nullptr ? zone : "";
+    setenv("TZ", "ZONE-9", 1);
     ProgramRun good = Cli({"download", simulator.Slave(), "-o", folder / "out"});
+    if (zone != nullptr) setenv("TZ", oldZone.c_str(), 1);
+    else unsetenv("TZ");
     std::string after = UtcStamp(time(nullptr));
     EXPECT_EQ(good.exitCode, 0) << good.err;
     std::vector<std::string> dumps = DumpFilesIn(folder / "out", simulator.Slave());

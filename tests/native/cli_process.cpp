@@ -129,6 +129,14 @@ void RunningCli::Signal(int signalNumber)
     if (pid_ > 0) kill(pid_, signalNumber);
 }
 
+bool RunningCli::HasEnded()
+{
+    siginfo_t info;
+    info.si_pid = 0;
+    // WNOWAIT leaves it to be reaped by Wait.
+    return pid_ <= 0 || waitid(P_PID, (id_t)pid_, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+}
+
 std::string RunningCli::ErrSoFar()
 {
     std::lock_guard<std::mutex> hold(lock_);

@@ -30,6 +30,8 @@ public:
     explicit RunningCli(std::vector<std::string> args);
     ~RunningCli();  // ends it with SIGKILL if it still runs
     void Signal(int signalNumber);
+    // True once it has ended (it is still waited for by Wait).
+    bool HasEnded();
     // What it has written to standard error so far.
     std::string ErrSoFar();
     ProgramRun Wait();
