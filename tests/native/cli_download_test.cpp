@@ -173,25 +173,45 @@ TEST(CliDownload, AnInterruptionStopsTheTransferAndWhatArrivedIsKeptListedAndSav
     for (std::thread& run : runs) run.join();
 }
 
+TEST(CliDownload, AnInterruptionBeforeTheAnswerSendsNoRequest)
+{
+    Folder folder;
+    // 100000 bytes: 9 s at the line rate, longer than a download waits for a quiet line.
+    Simulator simulator({"--pattern", "100000", "--write-dump", folder / "served.bin"});
+    RunningCli cli({"download", simulator.Slave(), "--dump", folder / "first.bin"});
+    // In the wake-up pause, or at the latest just before it.
+    ASSERT_TRUE(WaitFor([&] { return cli.ErrSoFar().find("waking the logger on") != std::string::npos; }));
+    cli.Signal(SIGINT);
+    ProgramRun run = cli.Wait();
+    EXPECT_EQ(run.exitCode, 130) << run.err;
+    EXPECT_EQ(run.err, "waking the logger on " + simulator.Slave() + "\nzelkorva-cli: interrupted before any data arrived\n");
+    EXPECT_EQ(ReadBytes(folder / "first.bin"), "<missing>");
+    // Had the request gone out, the logger would still be sending its memory to no one.
+    ProgramRun next = Cli({"download", simulator.Slave(), "--dump", folder / "next.bin"});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_TRUE(ReadBytes(folder / "next.bin") == ReadBytes(folder / "served.bin"));
+}
+
 TEST(CliDownload, WhatHasArrivedIsInTheDumpFileWhileTheTransferRuns)
 {
     Folder folder;
-    // 3000 bytes at the line rate, then silence: the transfer ends once the read bound has passed.
-    Simulator simulator({"--pattern", "20000", "--fault", "stop-after:3000", "--write-dump", folder / "served.bin"});
+    // 3000 bytes at the line rate, a pause of 2 s (within the read bound, so the transfer goes on),
+    // then the other 17000 bytes.
+    Simulator simulator(
+        {"--pattern", "20000", "--fault", "pause-after:3000:2000", "--write-dump", folder / "served.bin"});
     RunningCli cli({"download", simulator.Slave(), "--dump", folder / "kept.bin"});
+    // During the pause the file holds what arrived before it, less at most one progress report's
+    // worth: not nothing, nor what a buffer could hold back.
     long seen = -1;
-    bool whileRunning = false;
-    WaitFor([&] {
+    bool heldWhatArrived = WaitFor([&] {
         seen = FileSize(folder / "kept.bin");
-        // The size was read before the program was found still running.
-        whileRunning = seen >= 2000 && !cli.HasEnded();
-        return whileRunning || cli.HasEnded();
+        return (seen >= 2000 && seen <= 3000) || cli.HasEnded();
     });
+    heldWhatArrived = heldWhatArrived && seen >= 2000 && seen <= 3000;
     ProgramRun run = cli.Wait();
-    EXPECT_TRUE(whileRunning) << "the dump file held " << seen << " bytes until the program ended";
-    EXPECT_EQ(run.exitCode, 5) << run.err;
-    EXPECT_NE(run.err.find("the logger fell silent: 3000 of 20000 bytes arrived\n"), std::string::npos) << run.err;
-    EXPECT_TRUE(ReadBytes(folder / "kept.bin") == ReadBytes(folder / "served.bin").substr(0, 3000));
+    EXPECT_TRUE(heldWhatArrived) << "the dump file held " << seen << " bytes";
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(ReadBytes(folder / "kept.bin") == ReadBytes(folder / "served.bin"));
 }
 
 TEST(CliDownload, ADownloadWhileTheLoggerIsStillSendingIsRefusedAndOneAfterItSucceeds)
