@@ -17,7 +17,6 @@
 #include "../common/printf_like.h"
 #include "../common/result_codes.h"
 #include "../data/dump_decoder.h"
-#include "../link/dump_exchange.h"
 #include "../link/serial_line.h"
 #include "cli_common.h"
 #include "cli_platform.h"

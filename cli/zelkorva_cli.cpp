@@ -71,8 +71,9 @@ const char DOWNLOAD_HELP[] =
     "earlier transfer gives exit code 8. Ctrl-C (SIGINT, SIGTERM, SIGHUP) stops the transfer; what\n"
     "arrived is kept, listed and saved, with exit code 130 (a second Ctrl-C ends at once).\n"
     "With several ports the transfers run at the same time, each port's files go into a folder\n"
-    "of its own under DIR named after the port (ttyUSB0, COM3), each port's list follows a line\n"
-    "\"port: PORT\", and one summary line per port ends the output.\n";
+    "of its own under DIR named after the port (ttyUSB0, COM10; COM3-port for a name Windows\n"
+    "keeps for a device), each port's list follows a line \"port: PORT\", and one summary line\n"
+    "per port ends the output.\n";
 
 const char LIST_USAGE[] = "usage: zelkorva-cli list DUMPFILE [--json]\n";
 const char LIST_HELP[] =

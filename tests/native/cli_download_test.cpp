@@ -195,19 +195,20 @@ TEST(CliDownload, AnInterruptionBeforeTheAnswerSendsNoRequest)
 TEST(CliDownload, WhatHasArrivedIsInTheDumpFileWhileTheTransferRuns)
 {
     Folder folder;
-    // 3000 bytes at the line rate, a pause of 2 s (within the read bound, so the transfer goes on),
-    // then the other 17000 bytes.
+    // 4000 bytes at the line rate, a pause of 2 s (within the read bound, so the transfer goes on),
+    // then the other 16000 bytes.
     Simulator simulator(
-        {"--pattern", "20000", "--fault", "pause-after:3000:2000", "--write-dump", folder / "served.bin"});
+        {"--pattern", "20000", "--fault", "pause-after:4000:2000", "--write-dump", folder / "served.bin"});
     RunningCli cli({"download", simulator.Slave(), "--dump", folder / "kept.bin"});
-    // During the pause the file holds what arrived before it, less at most one progress report's
-    // worth: not nothing, nor what a buffer could hold back.
+    // During the pause the file holds what the exchange had reported before it, all but the last
+    // 50 ms or so of the 4000 bytes; a stdio buffer (4 KB) would hold back all but the first
+    // report's few hundred.
     long seen = -1;
     bool heldWhatArrived = WaitFor([&] {
         seen = FileSize(folder / "kept.bin");
-        return (seen >= 2000 && seen <= 3000) || cli.HasEnded();
+        return (seen >= 1000 && seen <= 4000) || cli.HasEnded();
     });
-    heldWhatArrived = heldWhatArrived && seen >= 2000 && seen <= 3000;
+    heldWhatArrived = heldWhatArrived && seen >= 1000 && seen <= 4000;
     ProgramRun run = cli.Wait();
     EXPECT_TRUE(heldWhatArrived) << "the dump file held " << seen << " bytes";
     EXPECT_EQ(run.exitCode, 0) << run.err;
