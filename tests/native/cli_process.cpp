@@ -74,6 +74,11 @@ pid_t Start(const char* program, std::vector<std::string> args, rlim_t fileSizeL
     }
     close(outPipe[1]);
     close(errPipe[1]);
+    if (pid < 0) {
+        close(outPipe[0]);
+        close(errPipe[0]);
+        return -1;
+    }
     *out = outPipe[0];
     *err = errPipe[0];
     return pid;
