@@ -56,6 +56,9 @@ void DecodeAndList(const unsigned char* dump, int32_t size);
 // short, or a last header of fewer than 5 bytes): EXIT_NO_DATA, EXIT_SHORT_TRANSFER, or EXIT_OK.
 int CheckDecodedDump();
 
+// The datasets of the dump decoded last, every one.
+size_t DecodedDatasetCount();
+
 // Flushes standard output; false, said once on standard error with the reason, when anything
 // written to it failed.
 bool FlushStandardOutput();

@@ -239,11 +239,17 @@ int Conclude(PortRun* run, const CliOptions& o, bool several)
     }
     if (several) printf("port: %s\n", transfer->port.c_str());
     DecodeAndList(transfer->dump, transfer->received);
-    run->summary += Formatted(", %d dataset%s", (int)DatasetCount, DatasetCount == 1 ? "" : "s");
+    if (!FlushStandardOutput()) filesOk = false;
+    size_t datasets = DecodedDatasetCount();
+    run->summary += Formatted(", %d dataset%s", (int)datasets, datasets == 1 ? "" : "s");
+    // A whole transfer of a dump that is cut off inside: the logger's memory itself is damaged.
+    if (code == EXIT_OK) code = CheckDecodedDump();
+    int saved = EXIT_OK;
     if (o.all || o.haveIds) {
         CliOptions portOptions = o;
         portOptions.outputDir = transfer->folder;
-        filesOk = SaveSelected(portOptions, o.all) && filesOk;
+        saved = SaveDatasets(portOptions, o.all);
+        if (saved == EXIT_FILE) filesOk = false;
     }
     DumpRelease(transfer->dump);
     transfer->dump = nullptr;
@@ -251,6 +257,7 @@ int Conclude(PortRun* run, const CliOptions& o, bool several)
         run->summary += ", not every file written";
         if (code == EXIT_OK) code = EXIT_FILE;
     }
+    if (code == EXIT_OK && saved == EXIT_IDS_MISSING) code = EXIT_IDS_MISSING;
     return code;
 }
 

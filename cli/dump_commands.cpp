@@ -156,6 +156,11 @@ void DecodeAndList(const unsigned char* dump, int32_t size)
     FlushStandardOutput();
 }
 
+size_t DecodedDatasetCount()
+{
+    return Decoded.datasets.size();
+}
+
 int CheckDecodedDump()
 {
     if (Decoded.size == 0) return Error(EXIT_NO_DATA, "the dump is empty");

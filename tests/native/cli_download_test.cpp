@@ -466,3 +466,30 @@ TEST(CliDownload, TheProgressLineFitsANarrowTerminal)
 }
 
 }  // namespace
+
+namespace {
+
+// What the download says of the data itself, as list and export do of a saved dump.
+TEST(CliDownload, TellsOfIdsNotInTheDumpAndOfADumpCutOffInTheLoggersMemory)
+{
+    Folder folder;
+    {
+        Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin")});
+        ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "ids", "--ids", "9,99"});
+        EXPECT_EQ(run.exitCode, 7) << run.err;
+        EXPECT_NE(run.err.find("zelkorva-cli: no dataset with id 99 in the dump\n"), std::string::npos) << run.err;
+        ExpectFiles(folder / "ids", "logger", {"id_9.txt"});
+    }
+    {
+        // The logger sends all it has, but its memory ends inside the third dataset.
+        WriteBytes(folder / "cut.bin", Fixture("logger.bin").substr(0, 96));
+        Simulator simulator({"--unpaced", "--dump-file", folder / "cut.bin"});
+        ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "cut", "--all"});
+        EXPECT_EQ(run.exitCode, 5) << run.err;
+        EXPECT_NE(run.err.find("zelkorva-cli: the dump is cut off:"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("received 96 bytes"), std::string::npos) << run.err;
+        ExpectFiles(folder / "cut", "logger-cut", {"id_7_2.txt"});
+    }
+}
+
+}  // namespace
