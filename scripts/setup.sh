@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs the system packages the build, the tests and the run command need on Debian 12.
+# Installs the system packages the build, the tests, the run command and the release need on
+# Debian 12.
 # Quick when everything is already there: it only checks dpkg's records then.
 set -euo pipefail
 
 packages=(
   cmake g++ clang libclang-rt-14-dev googletest libbenchmark-dev libbsd-dev libcli11-dev nlohmann-json3-dev
   g++-mingw-w64-i686 wine wine32:i386 xvfb imagemagick librsvg2-bin
+  # scripts/package.sh and its tests: the MSI, signing, the zip, the .deb and its checks.
+  wixl msitools osslsigncode openssl zip unzip dpkg-dev lintian man-db
 )
 
 missing=()

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Makes a release: builds the release configuration of zelkorva.exe and zelkorva-cli (Windows and
+# Linux) and writes
+#   zelkorva-<version>-win32.msi      the per-user installer (wixl)
+#   zelkorva-<version>-win32.zip      the two programs, LICENSE.txt and README.txt, no install
+#   zelkorva-cli_<version>_amd64.deb  the command-line tool for Debian
+# into dist/. With ZELKORVA_SIGN_CERT and ZELKORVA_SIGN_KEY (PEM files; ZELKORVA_SIGN_PASS for
+# an encrypted key, ZELKORVA_TIMESTAMP_URL for an RFC 3161 time-stamp server) the two exes and
+# the MSI are signed with osslsigncode; without them the release is unsigned, and this says so.
+# Two unsigned runs on one commit give byte-identical zips: the linker's time stamps and the zip's
+# file times are SOURCE_DATE_EPOCH (default: the time of the last commit).
+# Usage: scripts/package.sh [--build DIR] [--dist DIR] [--zip-only]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/release
+dist=$root/dist
+zip_only=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build) build=$2; shift 2 ;;
+    --dist) dist=$2; shift 2 ;;
+    --zip-only) zip_only=1; shift ;;
+    *) echo "usage: scripts/package.sh [--build DIR] [--dist DIR] [--zip-only]" >&2; exit 2 ;;
+  esac
+done
+say() { echo "package: $*" >&2; }
+
+bash "$root/scripts/setup.sh"
+if [ -n "${ZELKORVA_SIGN_CERT:-}${ZELKORVA_SIGN_KEY:-}" ]; then
+  if [ ! -f "${ZELKORVA_SIGN_CERT:-}" ] || [ ! -f "${ZELKORVA_SIGN_KEY:-}" ]; then
+    say "ZELKORVA_SIGN_CERT and ZELKORVA_SIGN_KEY must both name PEM files"
+    exit 2
+  fi
+  signing=1
+else
+  signing=
+fi
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null || stat -c %Y "$root/CMakeLists.txt")
+fi
+export SOURCE_DATE_EPOCH
+mkdir -p "$build" "$dist"
+build=$(cd "$build" && pwd)
+dist=$(cd "$dist" && pwd)
+jobs=$(nproc)
+
+# The release configuration: optimised and stripped, no tests, no build paths in the binaries.
+# The programs are linked anew on every run, so their time stamps are this run's
+# SOURCE_DATE_EPOCH even when nothing else changed.
+prefix_map="-ffile-prefix-map=$root=."
+cmake -S "$root" -B "$build/win32" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" -DCMAKE_CXX_FLAGS="$prefix_map" \
+  -DCMAKE_EXE_LINKER_FLAGS="-s" >/dev/null
+rm -f "$build/win32/bin/zelkorva.exe" "$build/win32/bin/zelkorva-cli.exe"
+cmake --build "$build/win32" -j "$jobs" --target zelkorva zelkorva-cli >/dev/null
+version=$(sed -n 's/^#define ZELKORVA_VERSION_TEXT "\(.*\)"$/\1/p' "$build/win32/generated/zelkorva_version.h")
+[ -n "$version" ] || { say "no version in the build's zelkorva_version.h"; exit 1; }
+
+# Windows: the files of the zip and of the installer, with CR LF texts for Notepad.
+stage=$build/stage
+rm -rf "$stage"
+mkdir -p "$stage"
+cp "$build/win32/bin/zelkorva.exe" "$build/win32/bin/zelkorva-cli.exe" "$stage"/
+sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
+sed 's/$/\r/' "$root/packaging/README.txt" >"$stage/README.txt"
+
+# sign_file FILE: Authenticode signature with SHA-256, time-stamped when a server is given.
+sign_file() {
+  local options=(-certs "$ZELKORVA_SIGN_CERT" -key "$ZELKORVA_SIGN_KEY" -h sha256 -n "Zelkorva Downloader")
+  [ -z "${ZELKORVA_SIGN_PASS:-}" ] || options+=(-pass "$ZELKORVA_SIGN_PASS")
+  [ -z "${ZELKORVA_TIMESTAMP_URL:-}" ] || options+=(-ts "$ZELKORVA_TIMESTAMP_URL")
+  osslsigncode sign "${options[@]}" -in "$1" -out "$1.signed" >/dev/null
+  mv "$1.signed" "$1"
+}
+if [ -n "$signing" ]; then
+  sign_file "$stage/zelkorva.exe"
+  sign_file "$stage/zelkorva-cli.exe"
+else
+  say "no ZELKORVA_SIGN_CERT and ZELKORVA_SIGN_KEY: the release is unsigned"
+fi
+
+# The zip: one top folder, the files in a fixed order, fixed times and modes, no extra fields.
+name=zelkorva-$version-win32
+zip_root=$build/zip
+rm -rf "$zip_root"
+mkdir -p "$zip_root/$name"
+cp "$stage"/zelkorva.exe "$stage"/zelkorva-cli.exe "$stage"/LICENSE.txt "$stage"/README.txt "$zip_root/$name"/
+chmod 0644 "$zip_root/$name"/*
+touch -d "@$SOURCE_DATE_EPOCH" "$zip_root/$name"/* "$zip_root/$name"
+rm -f "$dist/$name.zip"
+(cd "$zip_root" && TZ=UTC zip -q -X -D "$dist/$name.zip" \
+  "$name/zelkorva.exe" "$name/zelkorva-cli.exe" "$name/LICENSE.txt" "$name/README.txt")
+say "wrote $dist/$name.zip"
+[ -z "$zip_only" ] || exit 0
+
+bash "$root/scripts/make-msi.sh" "$stage" "$version" "$dist/$name.msi"
+[ -z "$signing" ] || sign_file "$dist/$name.msi"
+say "wrote $dist/$name.msi"
+
+# Linux: the command-line tool as a Debian package, hardened as Debian builds its own.
+cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_CXX_FLAGS="$prefix_map -fstack-protector-strong -D_FORTIFY_SOURCE=2" \
+  -DCMAKE_EXE_LINKER_FLAGS="-s -Wl,-z,relro -Wl,-z,now" >/dev/null
+cmake --build "$build/native" -j "$jobs" --target zelkorva-cli >/dev/null
+deb=$build/deb
+rm -rf "$deb"
+mkdir -p "$deb/root/DEBIAN" "$deb/root/usr/bin" "$deb/root/usr/share/man/man1" "$deb/root/usr/share/doc/zelkorva-cli"
+install -m 0755 "$build/native/bin/zelkorva-cli" "$deb/root/usr/bin/zelkorva-cli"
+strip --remove-section=.comment --remove-section=.note "$deb/root/usr/bin/zelkorva-cli"
+date_of_release=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
+sed "s/@VERSION@/$version/g; s/@DATE@/$date_of_release/g" "$root/packaging/zelkorva-cli.1.in" |
+  gzip -9n >"$deb/root/usr/share/man/man1/zelkorva-cli.1.gz"
+{
+  echo "zelkorva-cli, the command-line tool of Zelkorva Downloader."
+  echo
+  echo "Copyright (c) 2026 Zelkorva developers <dev@zelkorva.invalid>"
+  echo
+  echo "License: MIT (Expat)"
+  echo
+  sed -n '/^Permission is hereby granted/,$p' "$root/LICENSE"
+} >"$deb/root/usr/share/doc/zelkorva-cli/copyright"
+{
+  echo "zelkorva-cli ($version) unstable; urgency=medium"
+  echo
+  echo "  * Release $version."
+  echo
+  echo " -- Zelkorva developers <dev@zelkorva.invalid>  $(date -u -R -d "@$SOURCE_DATE_EPOCH")"
+} | gzip -9n >"$deb/root/usr/share/doc/zelkorva-cli/changelog.gz"
+chmod 0644 "$deb/root/usr/share/man/man1/zelkorva-cli.1.gz" "$deb/root/usr/share/doc/zelkorva-cli"/*
+# dpkg-shlibdeps reads a debian/control of its own working folder.
+mkdir -p "$deb/shlibs/debian"
+printf 'Source: zelkorva\n\nPackage: zelkorva-cli\nArchitecture: amd64\n' >"$deb/shlibs/debian/control"
+depends=$(cd "$deb/shlibs" && dpkg-shlibdeps -O "$deb/root/usr/bin/zelkorva-cli" 2>/dev/null |
+  sed -n 's/^shlibs:Depends=//p')
+[ -n "$depends" ] || { say "dpkg-shlibdeps found no dependencies of zelkorva-cli"; exit 1; }
+installed_size=$(du -sk --apparent-size "$deb/root/usr" | cut -f1)
+sed "s/@VERSION@/$version/; s/@INSTALLED_SIZE@/$installed_size/; s/@DEPENDS@/$depends/" \
+  "$root/packaging/debian-control.in" >"$deb/root/DEBIAN/control"
+(cd "$deb/root" && find usr -type f | LC_ALL=C sort | xargs md5sum >DEBIAN/md5sums)
+chmod 0644 "$deb/root/DEBIAN/control" "$deb/root/DEBIAN/md5sums"
+find "$deb/root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+dpkg-deb --root-owner-group -Zxz --build "$deb/root" "$dist/zelkorva-cli_${version}_amd64.deb" >/dev/null
+say "wrote $dist/zelkorva-cli_${version}_amd64.deb"
