@@ -9,8 +9,9 @@ wine_env_start() {
   export WINEPREFIX="$build/wineprefix"
   export WINEARCH=win32
   export WINEDEBUG=-all
-  # No Mono or Gecko installer prompts when the prefix is made.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko installer prompts when the prefix is made, and no entries in the host's
+  # desktop menus for what the tests start or install.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   # The ANSI code page is then 1252, the one the program's texts are written in.
   export LANG=C.UTF-8
   WINE_ENV_XVFB_PID=
@@ -46,6 +47,13 @@ wine_env_start() {
     rm -f "$WINEPREFIX"/dosdevices/com[0-9]*
     touch "$WINEPREFIX/.zelkorva-ready"
   fi
+  # Wine links Documents, Desktop and the other user folders to the host's home: plain folders in
+  # their place, so that nothing the tests or an installer write there lands outside the prefix.
+  local link
+  while IFS= read -r -d '' link; do
+    rm "$link"
+    mkdir "$link"
+  done < <(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -type l -print0)
   # Start Wine's own services now, with no pipes of ours: a service started later by a test
   # would inherit the test's output pipe and hold it open after the test has ended.
   wineboot </dev/null >/dev/null 2>&1

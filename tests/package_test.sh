@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# The release as people get it. scripts/package.sh makes it into this test's own folders, unsigned
+# and then signed with a throw-away certificate; the signatures verify and the unsigned files have
+# none. The .deb holds the right files and fields, passes lintian and its zelkorva-cli answers
+# --version. Under Wine, in a fresh prefix of the test's own (its user folders plain folders, the
+# menu builder off): the MSI installs per user with the files, the Start-menu shortcut (working
+# folder Documents\Zelkorva, the program's icon) and one uninstall entry; the program started from
+# the shortcut logs into that folder and ends with exit code 0 when closed; a newer MSI replaces
+# it with one entry left, an older one is refused; uninstalling removes the program, the shortcut
+# and the entry and leaves the user's folder and files. The zip unpacks and its programs run.
+# Usage: package_test.sh WORK_DIR WINDOWS_BIN VERSION
+#   WINDOWS_BIN: the folder of read_shortcut.exe and zelkorva-driver.exe; VERSION: the project's.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$1"
+work=$(cd "$1" && pwd)
+bin=$(cd "$2" && pwd)
+version=$3
+fail() { echo "package_test: $*" >&2; exit 1; }
+step() { echo "package_test: [${SECONDS}s] $*"; }
+
+# --- The release, unsigned and signed ----------------------------------------------------------
+unset ZELKORVA_SIGN_CERT ZELKORVA_SIGN_KEY ZELKORVA_SIGN_PASS ZELKORVA_TIMESTAMP_URL
+rm -rf "$work/dist" "$work/dist-signed" "$work/signing" "$work/deb-tree" "$work/wine"
+bash "$root/scripts/package.sh" --build "$work/release" --dist "$work/dist" 2>"$work/package.err" ||
+  fail "package.sh failed: $(cat "$work/package.err")"
+grep -qx "package: no ZELKORVA_SIGN_CERT and ZELKORVA_SIGN_KEY: the release is unsigned" "$work/package.err" ||
+  fail "an unsigned release does not say so: $(cat "$work/package.err")"
+msi=$work/dist/zelkorva-$version-win32.msi
+zip=$work/dist/zelkorva-$version-win32.zip
+deb=$work/dist/zelkorva-cli_${version}_amd64.deb
+for file in "$msi" "$zip" "$deb"; do [ -s "$file" ] || fail "$(basename "$file") was not written"; done
+[ "$(ls "$work/dist" | wc -l)" -eq 3 ] || fail "dist holds more than the three packages: $(ls "$work/dist")"
+
+step "signing with a throw-away certificate"
+mkdir -p "$work/signing"
+openssl req -x509 -newkey rsa:2048 -days 2 -subj "/CN=Zelkorva test signing" \
+  -addext "extendedKeyUsage=codeSigning" -addext "keyUsage=digitalSignature" \
+  -keyout "$work/signing/key.pem" -passout pass:throw-away -out "$work/signing/cert.pem" 2>/dev/null
+ZELKORVA_SIGN_CERT=$work/signing/cert.pem ZELKORVA_SIGN_KEY=$work/signing/key.pem ZELKORVA_SIGN_PASS=throw-away \
+  bash "$root/scripts/package.sh" --build "$work/release" --dist "$work/dist-signed" 2>"$work/package-signed.err" ||
+  fail "package.sh with a certificate failed: $(cat "$work/package-signed.err")"
+! grep -q unsigned "$work/package-signed.err" || fail "a signed release says it is unsigned"
+(cd "$work/signing" && unzip -q -j "$work/dist-signed/zelkorva-$version-win32.zip" '*.exe')
+# The unsigned release's files, to compare the installed ones with and to make a newer MSI of.
+unsigned=$work/signing/unsigned
+mkdir -p "$unsigned"
+unzip -q -j "$zip" -d "$unsigned"
+for file in "$work/signing/zelkorva.exe" "$work/signing/zelkorva-cli.exe" "$work/dist-signed/zelkorva-$version-win32.msi"; do
+  osslsigncode verify -CAfile "$work/signing/cert.pem" -in "$file" >"$work/signing/verify.txt" 2>&1 ||
+    fail "$(basename "$file") from the signed release does not verify: $(cat "$work/signing/verify.txt")"
+  grep -q "Subject: /CN=Zelkorva test signing" "$work/signing/verify.txt" || fail "$(basename "$file") has another signer"
+done
+for file in "$unsigned/zelkorva.exe" "$unsigned/zelkorva-cli.exe" "$msi"; do
+  if osslsigncode verify -CAfile "$work/signing/cert.pem" -in "$file" >/dev/null 2>&1; then
+    fail "$(basename "$file") of the unsigned release carries a signature"
+  fi
+done
+
+# Per user: no ALLUSERS, and the summary's word count says no elevated rights are needed (8).
+if msiinfo export "$msi" Property | grep -q '^ALLUSERS'; then fail "the MSI sets ALLUSERS: not a per-user package"; fi
+word_count=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
+[ -n "$word_count" ] && (( (word_count & 8) != 0 )) || fail "the MSI asks for elevated rights (word count ${word_count:-missing})"
+
+# --- The Debian package ------------------------------------------------------------------------
+step "the Debian package"
+dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' >"$work/deb-contents.txt"
+diff -u - "$work/deb-contents.txt" <<'CONTENTS' || fail "the .deb's contents differ (- expected, + found)"
+drwxr-xr-x root/root ./
+drwxr-xr-x root/root ./usr/
+drwxr-xr-x root/root ./usr/bin/
+-rwxr-xr-x root/root ./usr/bin/zelkorva-cli
+drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/doc/
+drwxr-xr-x root/root ./usr/share/doc/zelkorva-cli/
+-rw-r--r-- root/root ./usr/share/doc/zelkorva-cli/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/zelkorva-cli/copyright
+drwxr-xr-x root/root ./usr/share/man/
+drwxr-xr-x root/root ./usr/share/man/man1/
+-rw-r--r-- root/root ./usr/share/man/man1/zelkorva-cli.1.gz
+CONTENTS
+[ "$(dpkg-deb -f "$deb" Package)" = zelkorva-cli ] || fail "the package is not named zelkorva-cli"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+[ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "the package is not for amd64"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "Zelkorva developers <dev@zelkorva.invalid>" ] || fail "wrong maintainer"
+dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= [0-9.]*)' || fail "the package does not depend on libc6"
+lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian: $(cat "$work/lintian.txt")"
+! grep -q '^E:' "$work/lintian.txt" || fail "lintian reports errors: $(cat "$work/lintian.txt")"
+dpkg-deb -x "$deb" "$work/deb-tree"
+[ "$("$work/deb-tree/usr/bin/zelkorva-cli" --version)" = "zelkorva-cli $version" ] ||
+  fail "the packaged zelkorva-cli does not answer --version with zelkorva-cli $version"
+zcat "$work/deb-tree/usr/share/man/man1/zelkorva-cli.1.gz" | grep -q "^\.TH ZELKORVA-CLI 1 \"[0-9-]*\" \"zelkorva-cli $version\"" ||
+  fail "the man page has no title line with the version"
+grep -q "Copyright (c) 2026 Zelkorva developers" "$work/deb-tree/usr/share/doc/zelkorva-cli/copyright" &&
+  grep -q "^Permission is hereby granted, free of charge" "$work/deb-tree/usr/share/doc/zelkorva-cli/copyright" ||
+  fail "the copyright file lacks the MIT licence"
+
+# --- The zip's listing ---------------------------------------------------------------------------
+top=zelkorva-$version-win32
+diff -u - <(unzip -Z1 "$zip") <<LISTING || fail "the zip's listing differs (- expected, + found)"
+$top/zelkorva.exe
+$top/zelkorva-cli.exe
+$top/LICENSE.txt
+$top/README.txt
+LISTING
+unzip -p "$zip" "$top/LICENSE.txt" | cmp -s - <(sed 's/$/\r/' "$root/LICENSE") || fail "LICENSE.txt is not the licence in CR LF"
+
+# --- Under Wine, in a fresh prefix ---------------------------------------------------------------
+step "making a fresh Wine prefix"
+# shellcheck source=../scripts/wine-env.sh
+source "$root/scripts/wine-env.sh"
+finish() {
+  wine_env_stop
+  [ -n "${keep_prefix:-}" ] || rm -rf "$work/wine"
+}
+keep_prefix=1
+trap finish EXIT
+wine_env_start "$work/wine"
+case ";$WINEDLLOVERRIDES;" in *";winemenubuilder.exe=d;"*) ;; *) fail "the menu builder is not disabled" ;; esac
+windows_env() { wine cmd /c echo "%$1%" </dev/null | tr -d '\r'; }
+profile_w=$(windows_env USERPROFILE)
+local_w=$(windows_env LOCALAPPDATA)
+roaming_w=$(windows_env APPDATA)
+profile=$(winepath -u "$profile_w" 2>/dev/null)
+for folder in Desktop Documents Downloads Music Pictures Videos; do
+  [ -d "$profile/$folder" ] && [ ! -L "$profile/$folder" ] || fail "$folder is not a plain folder of the prefix"
+done
+documents=$profile/Documents
+programs_w="$local_w\\Programs\\Zelkorva"
+programs=$(winepath -u "$programs_w" 2>/dev/null)
+shortcut_w="$roaming_w\\Microsoft\\Windows\\Start Menu\\Programs\\Zelkorva Downloader.lnk"
+shortcut=$(winepath -u "$shortcut_w" 2>/dev/null)
+
+msiexec() { wine msiexec "$@" </dev/null >/dev/null 2>&1; }
+# Every uninstall entry named Zelkorva Downloader, as "name|version", in either hive.
+uninstall_entries() {
+  local hive
+  for hive in HKCU HKLM; do
+    wine reg query "$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" /s </dev/null 2>/dev/null |
+      tr -d '\r' | awk -F '    ' '
+        /^HKEY_/ { if (name != "") print name "|" version; name = ""; version = ""; next }
+        $2 == "DisplayName" { name = $4 }
+        $2 == "DisplayVersion" { version = $4 }
+        END { if (name != "") print name "|" version }' || true
+  done | grep '^Zelkorva Downloader|' || true
+}
+# Waits up to 60 s for a Wine process started in the background to end; prints its exit code.
+wait_for_exit() {
+  local pid=$1 tries=0
+  while kill -0 "$pid" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ $tries -le 600 ] || { kill "$pid" 2>/dev/null; fail "the program did not end after it was closed"; }
+    sleep 0.1
+  done
+  wait "$pid" && echo 0 || echo $?
+}
+# start_and_close WORKING_FOLDER COMMAND...: starts a program, waits for its window, closes it as
+# the close box would and prints the exit code.
+start_and_close() {
+  local folder=$1 pid
+  shift
+  (cd "$folder" && exec wine "$@" </dev/null >/dev/null 2>&1) &
+  pid=$!
+  wine "$bin/zelkorva-driver.exe" wait-window 60000 </dev/null || { kill "$pid" 2>/dev/null; fail "no window from $*"; }
+  wine "$bin/zelkorva-driver.exe" close </dev/null || fail "cannot close the window"
+  wait_for_exit "$pid"
+}
+
+step "installing $version"
+msiexec /i "$(winepath -w "$msi")" /qn /l*v "$(winepath -w "$work/wine/install.log")" ||
+  fail "msiexec /i failed (see $work/wine/install.log)"
+for file in zelkorva.exe zelkorva-cli.exe LICENSE.txt README.txt; do
+  cmp -s "$unsigned/$file" "$programs/$file" || fail "$file is not installed in $programs"
+done
+[ -d "$documents/Zelkorva" ] || fail "no Zelkorva folder in Documents"
+[ -z "$(ls -A "$documents/Zelkorva")" ] || fail "the new working folder is not empty"
+[ -f "$shortcut" ] || fail "no Start-menu shortcut"
+wine "$bin/read_shortcut.exe" "$shortcut_w" </dev/null | tr -d '\r' >"$work/wine/shortcut.txt"
+grep -qxF "target=$programs_w\\zelkorva.exe" "$work/wine/shortcut.txt" || fail "the shortcut's target: $(cat "$work/wine/shortcut.txt")"
+grep -qxE "folder=$(printf '%s' "$profile_w\\Documents\\Zelkorva" | sed 's/[\\.]/\\&/g')\\\\?" "$work/wine/shortcut.txt" ||
+  fail "the shortcut's working folder: $(cat "$work/wine/shortcut.txt")"
+icon=$(sed -n 's/^icon=//p' "$work/wine/shortcut.txt")
+cmp -s "$root/res/zelkorva.ico" "$(winepath -u "$icon" 2>/dev/null)" || fail "the shortcut's icon is not the program's: $icon"
+[ "$(uninstall_entries)" = "Zelkorva Downloader|$version" ] || fail "uninstall entries after install: $(uninstall_entries)"
+registered() { wine reg query "$1" /s </dev/null 2>/dev/null | tr -d '\r' | grep -c "^ *ProductName *REG_SZ *Zelkorva Downloader$" || true; }
+[ "$(registered 'HKCU\Software\Microsoft\Installer\Products')" = 1 ] &&
+  [ "$(registered 'HKLM\Software\Classes\Installer\Products')" = 0 ] || fail "the product is not installed for the user alone"
+
+step "starting the installed program from its shortcut"
+status=$(start_and_close "$work" start /wait "$shortcut_w")
+[ "$status" = 0 ] || fail "the installed program ended with exit code $status"
+log=$(tr -d '\r' <"$documents/Zelkorva/logfile.txt" 2>/dev/null) || fail "no logfile.txt in Documents\\Zelkorva"
+[ "$(printf '%s\n' "$log" | head -n 2)" = $'Registering window class\ninit common controls' ] || fail "the log begins: $log"
+printf '%s\n' "$log" | grep -qx "Showing window." || fail "the log has no 'Showing window.': $log"
+printf 'a dataset the user saved\r\n' >"$documents/Zelkorva/id_7.txt"
+cp "$documents/Zelkorva/logfile.txt" "$work/wine/logfile-before.txt"
+
+step "upgrading to a newer version"
+newer=$work/wine/zelkorva-newer-win32.msi
+newer_version=${version%.*}.$((${version##*.} + 1))
+bash "$root/scripts/make-msi.sh" "$unsigned" "$newer_version" "$newer"
+msiexec /i "$(winepath -w "$newer")" /qn || fail "the newer MSI did not install"
+[ "$(uninstall_entries)" = "Zelkorva Downloader|$newer_version" ] || fail "uninstall entries after the upgrade: $(uninstall_entries)"
+[ -f "$programs/zelkorva.exe" ] && [ -f "$shortcut" ] || fail "the upgrade lost the program or its shortcut"
+if msiexec /i "$(winepath -w "$msi")" /qn; then fail "the older MSI installed over the newer one"; fi
+[ "$(uninstall_entries)" = "Zelkorva Downloader|$newer_version" ] || fail "uninstall entries after the older MSI: $(uninstall_entries)"
+
+step "uninstalling"
+msiexec /x "$(winepath -w "$newer")" /qn || fail "msiexec /x failed"
+[ ! -e "$programs" ] || fail "the program folder is still there: $(ls -A "$programs")"
+[ ! -e "$shortcut" ] || fail "the shortcut is still there"
+[ -z "$(uninstall_entries)" ] || fail "uninstall entries after uninstalling: $(uninstall_entries)"
+if wine reg query 'HKCU\Software\Zelkorva\Zelkorva Downloader' </dev/null >/dev/null 2>&1; then
+  fail "the installer's registry values are still there"
+fi
+cmp -s "$work/wine/logfile-before.txt" "$documents/Zelkorva/logfile.txt" &&
+  [ "$(cat "$documents/Zelkorva/id_7.txt")" = $'a dataset the user saved\r' ] ||
+  fail "uninstalling touched the user's files in Documents\\Zelkorva"
+
+step "the portable zip"
+portable=$profile/Desktop/portable
+mkdir -p "$portable"
+unzip -q "$zip" -d "$portable"
+status=$(start_and_close "$portable/$top" zelkorva.exe)
+[ "$status" = 0 ] || fail "the zip's zelkorva.exe ended with exit code $status"
+grep -q "^Showing window." "$portable/$top/logfile.txt" || fail "the zip's program wrote no log beside itself"
+[ "$(cd "$portable/$top" && wine zelkorva-cli.exe --version </dev/null | tr -d '\r')" = "zelkorva-cli $version" ] ||
+  fail "the zip's zelkorva-cli.exe does not answer --version"
+for folder in Desktop Documents; do
+  [ ! -L "$profile/$folder" ] || fail "$folder became a link to the host again"
+done
+
+keep_prefix=
+echo "package_test: the MSI, the zip and the .deb of $version install, run and uninstall as they should"
