@@ -21,7 +21,7 @@ step() { echo "package_test: [${SECONDS}s] $*"; }
 
 # --- The release, unsigned and signed ----------------------------------------------------------
 unset ZELKORVA_SIGN_CERT ZELKORVA_SIGN_KEY ZELKORVA_SIGN_PASS ZELKORVA_TIMESTAMP_URL
-rm -rf "$work/dist" "$work/dist-signed" "$work/signing" "$work/deb-tree" "$work/wine"
+rm -rf "$work/dist" "$work/dist-signed" "$work/dist-half" "$work/signing" "$work/deb-tree" "$work/wine"
 bash "$root/scripts/package.sh" --build "$work/release" --dist "$work/dist" 2>"$work/package.err" ||
   fail "package.sh failed: $(cat "$work/package.err")"
 grep -qx "package: no ZELKORVA_SIGN_CERT and ZELKORVA_SIGN_KEY: the release is unsigned" "$work/package.err" ||
@@ -42,11 +42,22 @@ ZELKORVA_SIGN_CERT=$work/signing/cert.pem ZELKORVA_SIGN_KEY=$work/signing/key.pe
   fail "package.sh with a certificate failed: $(cat "$work/package-signed.err")"
 ! grep -q unsigned "$work/package-signed.err" || fail "a signed release says it is unsigned"
 (cd "$work/signing" && unzip -q -j "$work/dist-signed/zelkorva-$version-win32.zip" '*.exe')
+msiextract -C "$work/signing/from-msi" "$work/dist-signed/zelkorva-$version-win32.msi" >/dev/null
+# A certificate without its key is refused, not turned into an unsigned release.
+if ZELKORVA_SIGN_CERT=$work/signing/cert.pem bash "$root/scripts/package.sh" --build "$work/release" \
+  --dist "$work/dist-half" 2>"$work/package-half.err"; then
+  fail "package.sh made a release with a certificate and no key"
+fi
+grep -qx "package: ZELKORVA_SIGN_CERT and ZELKORVA_SIGN_KEY must both name PEM files" "$work/package-half.err" ||
+  fail "a certificate without a key was reported as: $(cat "$work/package-half.err")"
+[ ! -e "$work/dist-half" ] || fail "package.sh wrote packages with a certificate and no key"
+
 # The unsigned release's files, to compare the installed ones with and to make a newer MSI of.
 unsigned=$work/signing/unsigned
 mkdir -p "$unsigned"
 unzip -q -j "$zip" -d "$unsigned"
-for file in "$work/signing/zelkorva.exe" "$work/signing/zelkorva-cli.exe" "$work/dist-signed/zelkorva-$version-win32.msi"; do
+for file in "$work/signing/zelkorva.exe" "$work/signing/zelkorva-cli.exe" "$work/dist-signed/zelkorva-$version-win32.msi" \
+  "$work/signing/from-msi/Programs/Zelkorva/zelkorva.exe" "$work/signing/from-msi/Programs/Zelkorva/zelkorva-cli.exe"; do
   osslsigncode verify -CAfile "$work/signing/cert.pem" -in "$file" >"$work/signing/verify.txt" 2>&1 ||
     fail "$(basename "$file") from the signed release does not verify: $(cat "$work/signing/verify.txt")"
   grep -q "Subject: /CN=Zelkorva test signing" "$work/signing/verify.txt" || fail "$(basename "$file") has another signer"
