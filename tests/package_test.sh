@@ -43,15 +43,6 @@ ZELKORVA_SIGN_CERT=$work/signing/cert.pem ZELKORVA_SIGN_KEY=$work/signing/key.pe
 ! grep -q unsigned "$work/package-signed.err" || fail "a signed release says it is unsigned"
 (cd "$work/signing" && unzip -q -j "$work/dist-signed/zelkorva-$version-win32.zip" '*.exe')
 msiextract -C "$work/signing/from-msi" "$work/dist-signed/zelkorva-$version-win32.msi" >/dev/null
-# A certificate without its key is refused, not turned into an unsigned release.
-if ZELKORVA_SIGN_CERT=$work/signing/cert.pem bash "$root/scripts/package.sh" --build "$work/release" \
-  --dist "$work/dist-half" 2>"$work/package-half.err"; then
-  fail "package.sh made a release with a certificate and no key"
-fi
-grep -qx "package: ZELKORVA_SIGN_CERT and ZELKORVA_SIGN_KEY must both name PEM files" "$work/package-half.err" ||
-  fail "a certificate without a key was reported as: $(cat "$work/package-half.err")"
-[ ! -e "$work/dist-half" ] || fail "package.sh wrote packages with a certificate and no key"
-
 # The unsigned release's files, to compare the installed ones with and to make a newer MSI of.
 unsigned=$work/signing/unsigned
 mkdir -p "$unsigned"
@@ -67,6 +58,15 @@ for file in "$unsigned/zelkorva.exe" "$unsigned/zelkorva-cli.exe" "$msi"; do
     fail "$(basename "$file") of the unsigned release carries a signature"
   fi
 done
+
+# A certificate without its key is refused, not turned into an unsigned release.
+if ZELKORVA_SIGN_CERT=$work/signing/cert.pem bash "$root/scripts/package.sh" --build "$work/release" \
+  --dist "$work/dist-half" 2>"$work/package-half.err"; then
+  fail "package.sh made a release with a certificate and no key"
+fi
+grep -qx "package: ZELKORVA_SIGN_CERT and ZELKORVA_SIGN_KEY must both name PEM files" "$work/package-half.err" ||
+  fail "a certificate without a key was reported as: $(cat "$work/package-half.err")"
+[ ! -e "$work/dist-half" ] || fail "package.sh wrote packages with a certificate and no key"
 
 # Per user: no ALLUSERS, and the summary's word count says no elevated rights are needed (8).
 if msiinfo export "$msi" Property | grep -q '^ALLUSERS'; then fail "the MSI sets ALLUSERS: not a per-user package"; fi
