@@ -69,7 +69,10 @@ sign_file() {
   local options=(-certs "$ZELKORVA_SIGN_CERT" -key "$ZELKORVA_SIGN_KEY" -h sha256 -n "Zelkorva Downloader")
   [ -z "${ZELKORVA_SIGN_PASS:-}" ] || options+=(-pass "$ZELKORVA_SIGN_PASS")
   [ -z "${ZELKORVA_TIMESTAMP_URL:-}" ] || options+=(-ts "$ZELKORVA_TIMESTAMP_URL")
-  osslsigncode sign "${options[@]}" -in "$1" -out "$1.signed" >/dev/null
+  if ! osslsigncode sign "${options[@]}" -in "$1" -out "$1.signed" >"$build/sign.log" 2>&1; then
+    say "signing $(basename "$1") failed: $(cat "$build/sign.log")"
+    exit 1
+  fi
   mv "$1.signed" "$1"
 }
 if [ -n "$signing" ]; then

@@ -21,7 +21,7 @@ step() { echo "package_test: [${SECONDS}s] $*"; }
 
 # --- The release, unsigned and signed ----------------------------------------------------------
 unset ZELKORVA_SIGN_CERT ZELKORVA_SIGN_KEY ZELKORVA_SIGN_PASS ZELKORVA_TIMESTAMP_URL
-rm -rf "$work/dist" "$work/dist-signed" "$work/dist-half" "$work/signing" "$work/deb-tree" "$work/wine"
+rm -rf "$work/dist" "$work/dist-signed" "$work/dist-half" "$work/dist-timestamp" "$work/signing" "$work/deb-tree" "$work/wine"
 bash "$root/scripts/package.sh" --build "$work/release" --dist "$work/dist" 2>"$work/package.err" ||
   fail "package.sh failed: $(cat "$work/package.err")"
 grep -qx "package: no ZELKORVA_SIGN_CERT and ZELKORVA_SIGN_KEY: the release is unsigned" "$work/package.err" ||
@@ -67,6 +67,17 @@ fi
 grep -qx "package: ZELKORVA_SIGN_CERT and ZELKORVA_SIGN_KEY must both name PEM files" "$work/package-half.err" ||
   fail "a certificate without a key was reported as: $(cat "$work/package-half.err")"
 [ ! -e "$work/dist-half" ] || fail "package.sh wrote packages with a certificate and no key"
+
+# A time-stamp server that does not answer stops the release (nothing listens on the loopback's
+# discard port): the URL reaches osslsigncode, and no package goes out without its time stamp.
+if ZELKORVA_SIGN_CERT=$work/signing/cert.pem ZELKORVA_SIGN_KEY=$work/signing/key.pem ZELKORVA_SIGN_PASS=throw-away \
+  ZELKORVA_TIMESTAMP_URL=http://127.0.0.1:9/ bash "$root/scripts/package.sh" --build "$work/release" \
+  --dist "$work/dist-timestamp" 2>"$work/package-timestamp.err"; then
+  fail "package.sh made a release although the time-stamp server did not answer"
+fi
+grep -q "^package: signing zelkorva.exe failed: " "$work/package-timestamp.err" ||
+  fail "a time-stamp server that does not answer was reported as: $(cat "$work/package-timestamp.err")"
+[ -z "$(ls -A "$work/dist-timestamp")" ] || fail "package.sh wrote packages without their time stamps"
 
 # Per user: no ALLUSERS, and the summary's word count says no elevated rights are needed (8).
 if msiinfo export "$msi" Property | grep -q '^ALLUSERS'; then fail "the MSI sets ALLUSERS: not a per-user package"; fi
