@@ -197,10 +197,13 @@ done
 [ -d "$documents/Zelkorva" ] || fail "no Zelkorva folder in Documents"
 [ -z "$(ls -A "$documents/Zelkorva")" ] || fail "the new working folder is not empty"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
-wine "$bin/read_shortcut.exe" "$shortcut_w" </dev/null | tr -d '\r' >"$work/wine/shortcut.txt"
+wine "$bin/read_shortcut.exe" "$shortcut_w" </dev/null | tr -d '\r' | iconv -f CP1252 -t UTF-8 >"$work/wine/shortcut.txt"
 grep -qxF "target=$programs_w\\zelkorva.exe" "$work/wine/shortcut.txt" || fail "the shortcut's target: $(cat "$work/wine/shortcut.txt")"
 grep -qxE "folder=$(printf '%s' "$profile_w\\Documents\\Zelkorva" | sed 's/[\\.]/\\&/g')\\\\?" "$work/wine/shortcut.txt" ||
   fail "the shortcut's working folder: $(cat "$work/wine/shortcut.txt")"
+# A Swedish text, in the code page the installer's strings are written in.
+grep -qx "description=Hämtar dataloggerns minne" "$work/wine/shortcut.txt" ||
+  fail "the shortcut's description: $(cat "$work/wine/shortcut.txt")"
 icon=$(sed -n 's/^icon=//p' "$work/wine/shortcut.txt")
 cmp -s "$root/res/zelkorva.ico" "$(winepath -u "$icon" 2>/dev/null)" || fail "the shortcut's icon is not the program's: $icon"
 [ "$(uninstall_entries)" = "Zelkorva Downloader|$version" ] || fail "uninstall entries after install: $(uninstall_entries)"

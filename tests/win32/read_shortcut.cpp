@@ -1,5 +1,5 @@
 // Prints what a shell shortcut (.lnk) holds, as Windows reads it: one "name=value" line each for
-// the target, the working folder and the icon. For the installer test, which checks the
+// the target, the working folder, the icon and the description. For the installer test, which checks the
 // Start-menu shortcut the MSI made. Usage: read_shortcut FILE.lnk
 #include <objbase.h>
 #include <shlobj.h>
@@ -34,11 +34,14 @@ int main(int argc, char** argv)
     char folder[MAX_PATH] = "";
     char icon[MAX_PATH] = "";
     int iconIndex = -1;
+    char description[INFOTIPSIZE] = "";
     // SLGP_RAWPATH: the target as stored, without resolving it against the file system.
     link->GetPath(target, sizeof target, nullptr, SLGP_RAWPATH);
     link->GetWorkingDirectory(folder, sizeof folder);
     link->GetIconLocation(icon, sizeof icon, &iconIndex);
-    printf("target=%s\nfolder=%s\nicon=%s\nicon-index=%d\n", target, folder, icon, iconIndex);
+    link->GetDescription(description, sizeof description);
+    printf("target=%s\nfolder=%s\nicon=%s\nicon-index=%d\ndescription=%s\n", target, folder, icon, iconIndex,
+           description);
     file->Release();
     link->Release();
     CoUninitialize();
