@@ -176,8 +176,8 @@ TEST(CliDownload, AnInterruptionStopsTheTransferAndWhatArrivedIsKeptListedAndSav
 TEST(CliDownload, AnInterruptionBeforeTheAnswerSendsNoRequest)
 {
     Folder folder;
-    // 100000 bytes: 9 s at the line rate, longer than a download waits for a quiet line.
-    Simulator simulator({"--pattern", "100000", "--write-dump", folder / "served.bin"});
+    // A dump of 99,997 bytes: 9 s at the line rate, longer than a download waits for a quiet line.
+    Simulator simulator({"--datasets", "7:25:12499:xyz", "--write-dump", folder / "served.bin"});
     RunningCli cli({"download", simulator.Slave(), "--dump", folder / "first.bin"});
     // In the wake-up pause, or at the latest just before it.
     ASSERT_TRUE(WaitFor([&] { return cli.ErrSoFar().find("waking the logger on") != std::string::npos; }));
@@ -198,7 +198,7 @@ TEST(CliDownload, WhatHasArrivedIsInTheDumpFileWhileTheTransferRuns)
     // 4000 bytes at the line rate, a pause of 2 s (within the read bound, so the transfer goes on),
     // then the other 16000 bytes.
     Simulator simulator(
-        {"--pattern", "20000", "--fault", "pause-after:4000:2000", "--write-dump", folder / "served.bin"});
+        {"--datasets", "7:25:2499:xyz", "--fault", "pause-after:4000:2000", "--write-dump", folder / "served.bin"});
     RunningCli cli({"download", simulator.Slave(), "--dump", folder / "kept.bin"});
     // During the pause the file holds what the exchange had reported before it, all but the last
     // 50 ms or so of the 4000 bytes; a stdio buffer (4 KB) would hold back all but the first
@@ -219,7 +219,7 @@ TEST(CliDownload, ADownloadWhileTheLoggerIsStillSendingIsRefusedAndOneAfterItSuc
 {
     Folder folder;
     // 120000 bytes: 10 s at the line rate.
-    Simulator simulator({"--pattern", "120000", "--write-dump", folder / "served.bin"});
+    Simulator simulator({"--datasets", "7:25:14999:xyz", "--write-dump", folder / "served.bin"});
     {
         RunningCli first({"download", simulator.Slave(), "--dump", folder / "first.bin"});
         ASSERT_TRUE(WaitFor([&] { return FileSize(folder / "first.bin") > 1000; })) << first.ErrSoFar();
@@ -439,7 +439,7 @@ TEST(CliDownload, TheProgressLineFitsANarrowTerminal)
         std::string command = "stty cols 50 && exec " + std::string(ZELKORVA_CLI_PATH) + " download";
         for (size_t i = 0; i < portCount; ++i) {
             // 40000 bytes: 3.5 s at the line rate.
-            simulators.emplace_back(new Simulator({"--pattern", "40000"}));
+            simulators.emplace_back(new Simulator({"--datasets", "7:25:4999:xyz"}));
             command += " " + simulators.back()->Slave();
         }
         command += " -o " + folder / "out" + " >/dev/null";
