@@ -8,7 +8,8 @@
 #    datasets paced at 115200 baud, from the click on "Ladda ner" to the datasets listed, and
 #    saving them all against fwrite of as many bytes;
 #  - zelkorva-cli natively: a 1 MiB dump paced at 115200 baud (elapsed against 3 s + N / 11,520 s),
-#    the export of a 16 MiB dump of 256 datasets (against writing as many bytes at once), and three
+#    the export of a 16 MiB dump of 256 datasets (against writing as many bytes at once, and as CSV
+#    against the text export), and three
 #    paced 200 KB downloads at once against one (scripts/bench-cli-parallel.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -89,6 +90,17 @@ done
 awk -v x="$best_export" -v w="$best_write" -v n="$text" 'BEGIN {
   printf "export: %d bytes of text in 256 files in %.3f s; writing as many bytes to one file %.3f s; ratio %.1f\n",
          n, x, w, x / w }'
+best_csv=999
+for round in 1 2 3; do
+  rm -rf "$out/cli/csv"
+  start=$(date +%s.%N); "$cli" export "$out/cli/big.bin" --format csv -o "$out/cli/csv" 2>/dev/null; end=$(date +%s.%N)
+  best_csv=$(awk -v a="$best_csv" -v t="$(awk -v s="$start" -v e="$end" 'BEGIN{print e-s}')" 'BEGIN{print (t<a)?t:a}')
+done
+csv=$(cat "$out/cli/csv"/id_*.csv | wc -c)
+awk -v c="$best_csv" -v x="$best_export" -v n="$csv" 'BEGIN {
+  printf "export --format csv: %d bytes of CSV in 256 files in %.3f s; against the text export %.1f times\n",
+         n, c, c / x }'
+rm -rf "$out/cli/csv"
 rm -f "$out/cli/reference.bin" "$out/cli/big.bin"
 
 echo "== zelkorva-cli, native, three paced 200 KB downloads at once against one"
