@@ -2,7 +2,6 @@
 // any byte is sent, the transfers run at once on a thread each, then port by port the outcome
 // reported, the datasets listed and saved and the dump kept (the dataset table is the process's
 // one, so this part runs on one thread).
-#include <stdarg.h>
 #include <stdio.h>
 #include <time.h>
 
@@ -14,11 +13,11 @@
 
 #include "../common/dump_memory.h"
 #include "../common/format_bounded.h"
-#include "../common/printf_like.h"
 #include "../common/result_codes.h"
 #include "../data/dump_decoder.h"
 #include "../link/serial_line.h"
 #include "cli_common.h"
+#include "formatted.h"
 #include "cli_platform.h"
 #include "download_platform.h"
 #include "download_progress.h"
@@ -44,18 +43,6 @@ struct PortRun {
     int code = -1;      // its exit code once known
     std::string summary;
 };
-
-std::string Formatted(const char* format, ...) PRINTF_LIKE(1, 2);
-
-std::string Formatted(const char* format, ...)
-{
-    char text[1200];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
 
 // Reports a failure of the port ("zelkorva-cli: [PORT: ]text") and returns code.
 int Fail(PortRun* run, int code, const std::string& text)

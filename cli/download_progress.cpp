@@ -1,27 +1,14 @@
 // The progress display: the terminal's line and the plain lines.
 #include "download_progress.h"
 
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "../common/printf_like.h"
 #include "download_platform.h"
+#include "formatted.h"
 #include "steady_clock.h"
 
 namespace {
-
-std::string Formatted(const char* format, ...) PRINTF_LIKE(1, 2);
-
-std::string Formatted(const char* format, ...)
-{
-    char text[128];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
 
 // The terminal's width: its own, else COLUMNS, else the usual 80.
 int Columns()
