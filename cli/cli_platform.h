@@ -1,5 +1,5 @@
-// What the command-line tool needs of its platform besides the serial line: the terminal, folders
-// and the system's error texts.
+// What the command-line tool needs of its platform besides the serial line: the terminal and the
+// system's error texts.
 #ifndef ZELKORVA_CLI_PLATFORM_H
 #define ZELKORVA_CLI_PLATFORM_H
 
@@ -8,9 +8,6 @@
 
 // True when standard error is a terminal, so a progress bar can be drawn on it.
 bool StderrIsTerminal();
-
-// Creates the folder unless it exists; false when it cannot be had.
-bool MakeFolder(const char* path);
 
 // The system's text for one of its error numbers (errno, or GetLastError on Windows).
 void SystemErrorText(uint32_t error, char* text, size_t capacity);

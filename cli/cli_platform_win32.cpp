@@ -1,4 +1,4 @@
-// The command-line tool on Windows: _isatty, CreateDirectory and FormatMessage.
+// The command-line tool on Windows: _isatty and FormatMessage.
 #include "cli_platform.h"
 
 #include <io.h>
@@ -11,13 +11,6 @@
 bool StderrIsTerminal()
 {
     return _isatty(_fileno(stderr)) != 0;
-}
-
-bool MakeFolder(const char* path)
-{
-    DWORD attributes = GetFileAttributesA(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    return CreateDirectoryA(path, nullptr) != 0;
 }
 
 void SystemErrorText(uint32_t error, char* text, size_t capacity)

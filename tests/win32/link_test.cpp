@@ -30,6 +30,14 @@ unsigned char PatternByte(int32_t i)
     return (unsigned char)(i * 131 + 7);
 }
 
+// The port's state record as the port gives it; false when it cannot be read.
+bool ReadState(HANDLE port, DCB* state)
+{
+    ZeroMemory(state, sizeof *state);
+    state->DCBlength = sizeof *state;
+    return GetCommState(port, state) != 0;
+}
+
 // The main window and a log for every test; the port is closed after each.
 class LinkTest : public ::testing::Test {
 protected:
@@ -59,9 +67,7 @@ TEST_F(LinkTest, OpensAt115200EightNoneOneWithBoundedTimeoutsAndClosesTwice)
     HANDLE previous = CreateFileA("\\\\.\\COM12", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(previous, INVALID_HANDLE_VALUE);
     DCB left;
-    ZeroMemory(&left, sizeof left);
-    left.DCBlength = sizeof left;
-    ASSERT_TRUE(GetCommState(previous, &left));
+    ASSERT_TRUE(ReadState(previous, &left));
     left.BaudRate = 9600;
     left.fOutX = TRUE;
     left.fInX = TRUE;
@@ -76,9 +82,7 @@ TEST_F(LinkTest, OpensAt115200EightNoneOneWithBoundedTimeoutsAndClosesTwice)
     ASSERT_EQ(OpenSerialPort("COM12", nullptr), 0);
     ASSERT_NE(PortHandle, nullptr);
     DCB state;
-    ZeroMemory(&state, sizeof state);
-    state.DCBlength = sizeof state;
-    ASSERT_TRUE(GetCommState(PortHandle, &state));
+    ASSERT_TRUE(ReadState(PortHandle, &state));
     EXPECT_EQ(state.BaudRate, 115200u);
     EXPECT_EQ(state.ByteSize, 8);
     EXPECT_EQ(state.Parity, NOPARITY);
@@ -179,22 +183,16 @@ TEST_F(LinkTest, FlowControlAndAbortOnErrorLeftByAnotherProgramAreCleared)
     HANDLE previous = CreateFileA("\\\\.\\COM12", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(previous, INVALID_HANDLE_VALUE);
     DCB left;
-    ZeroMemory(&left, sizeof left);
-    left.DCBlength = sizeof left;
-    ASSERT_TRUE(GetCommState(previous, &left));
+    ASSERT_TRUE(ReadState(previous, &left));
     left.fOutxCtsFlow = TRUE;
     ASSERT_TRUE(SetCommState(previous, &left));
-    ZeroMemory(&left, sizeof left);
-    left.DCBlength = sizeof left;
-    ASSERT_TRUE(GetCommState(previous, &left));
+    ASSERT_TRUE(ReadState(previous, &left));
     ASSERT_TRUE(left.fOutxCtsFlow) << "the platform keeps CTS flow control across handles";
     CloseHandle(previous);
 
     ASSERT_EQ(OpenSerialPort("COM12", nullptr), 0);
     DCB state;
-    ZeroMemory(&state, sizeof state);
-    state.DCBlength = sizeof state;
-    ASSERT_TRUE(GetCommState(PortHandle, &state));
+    ASSERT_TRUE(ReadState(PortHandle, &state));
     EXPECT_FALSE(state.fOutxCtsFlow);
     ASSERT_EQ(CloseSerialPort(), 0);
 
@@ -472,9 +470,7 @@ TEST_F(LinkTest, ConnectLoadsTheSettingsOrWarnsAndConnects)
     EXPECT_EQ(SerialSettings.baudRate, 300);
     EXPECT_EQ(SerialSettings.parity, 2);
     DCB state;
-    ZeroMemory(&state, sizeof state);
-    state.DCBlength = sizeof state;
-    ASSERT_TRUE(GetCommState(PortHandle, &state));
+    ASSERT_TRUE(ReadState(PortHandle, &state));
     EXPECT_EQ(state.BaudRate, 115200u);
     EXPECT_EQ(state.Parity, NOPARITY);
     EXPECT_EQ(state.StopBits, ONESTOPBIT);
