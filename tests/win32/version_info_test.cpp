@@ -13,6 +13,9 @@
 #ifndef ZELKORVA_PROJECT_VERSION
 #error "ZELKORVA_PROJECT_VERSION must be the CMake project's version"
 #endif
+#ifndef ZELKORVA_BUILD_NUMBER
+#error "ZELKORVA_BUILD_NUMBER must be the build's number (the fourth field of the file version)"
+#endif
 
 namespace {
 
@@ -64,7 +67,7 @@ TEST(VersionInfo, BothProgramsCarryTheProjectVersionInASwedishBlock)
         ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
         EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
         EXPECT_EQ(fixed->dwFileVersionMS, (major << 16) | minor);
-        EXPECT_EQ(fixed->dwFileVersionLS, patch << 16);
+        EXPECT_EQ(fixed->dwFileVersionLS, (patch << 16) | ZELKORVA_BUILD_NUMBER);
         EXPECT_EQ(fixed->dwProductVersionMS, (major << 16) | minor);
         EXPECT_EQ(fixed->dwProductVersionLS, patch << 16);
         EXPECT_EQ(fixed->dwFileType, (DWORD)VFT_APP);
@@ -75,7 +78,7 @@ TEST(VersionInfo, BothProgramsCarryTheProjectVersionInASwedishBlock)
         EXPECT_EQ(translation[0], 0x041D);
         EXPECT_EQ(translation[1], 1252);
 
-        EXPECT_EQ(block.Text("FileVersion"), ZELKORVA_PROJECT_VERSION);
+        EXPECT_EQ(block.Text("FileVersion"), ZELKORVA_PROJECT_VERSION "." + std::to_string(ZELKORVA_BUILD_NUMBER));
         EXPECT_EQ(block.Text("ProductVersion"), ZELKORVA_PROJECT_VERSION);
         EXPECT_EQ(block.Text("ProductName"), "Zelkorva Downloader");
         EXPECT_EQ(block.Text("CompanyName"), "Zelkorva");
