@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Makes a release: builds the release configuration of zelkorva.exe and zelkorva-cli (Windows and
-# Linux) and writes
-#   zelkorva-<version>-win32.msi      the per-user installer (wixl)
-#   zelkorva-<version>-win32.zip      the two programs, LICENSE.txt and README.txt, no install
-#   zelkorva-cli_<version>_amd64.deb  the command-line tool for Debian
-# into dist/. With ZELKORVA_SIGN_CERT and ZELKORVA_SIGN_KEY (PEM files; ZELKORVA_SIGN_PASS for
-# an encrypted key, ZELKORVA_TIMESTAMP_URL for an RFC 3161 time-stamp server) the two exes and
-# the MSI are signed with osslsigncode; without them the release is unsigned, and this says so.
+# Linux) and writes into dist/
+#   zelkorva-<version>-win32.msi             the per-user installer (wixl)
+#   zelkorva-<version>-win32.zip             the two programs, the default zelkorva.cfg,
+#                                            LICENSE.txt and README.txt, no install
+#   zelkorva-cli_<version>_amd64.deb         the command-line tool for Debian
+#   zelkorva-<version>-release-notes.md      the version's section of CHANGELOG.md
+#   winget/Zelkorva.Downloader*.yaml         the winget manifests (version, installer, locale)
+#   scoop/zelkorva.json                      the Scoop manifest (the zip)
+#   SHA256SUMS                               the SHA-256 of every file above, for sha256sum -c
+# The manifests carry the packages' hashes and are for the maintainers to submit; their download
+# address is ZELKORVA_RELEASE_URL (the folder the release's files are published in) and their home
+# page ZELKORVA_HOMEPAGE. With ZELKORVA_SIGN_CERT and ZELKORVA_SIGN_KEY (PEM files;
+# ZELKORVA_SIGN_PASS for an encrypted key, ZELKORVA_TIMESTAMP_URL for an RFC 3161 time-stamp
+# server) the two exes and the MSI are signed with osslsigncode; without them the release is
+# unsigned, and this says so, as it says when the signatures have no time stamp.
+# The exes' file version ends in the build number, the commit count.
 # Two unsigned runs on one commit give byte-identical zips: the linker's time stamps and the zip's
 # file times are SOURCE_DATE_EPOCH (default: the time of the last commit).
 # Usage: scripts/package.sh [--build DIR] [--dist DIR] [--zip-only]
@@ -32,6 +41,10 @@ if [ -n "${ZELKORVA_SIGN_CERT:-}${ZELKORVA_SIGN_KEY:-}" ]; then
     exit 2
   fi
   signing=1
+  if [ -z "${ZELKORVA_TIMESTAMP_URL:-}" ]; then
+    expires=$(openssl x509 -enddate -noout -in "$ZELKORVA_SIGN_CERT" 2>/dev/null | sed 's/^notAfter=//')
+    say "no ZELKORVA_TIMESTAMP_URL: the signatures end with the certificate${expires:+, on $(date -u -d "$expires" +%Y-%m-%d)}"
+  fi
 else
   signing=
 fi
@@ -39,6 +52,7 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null || stat -c %Y "$root/CMakeLists.txt")
 fi
 export SOURCE_DATE_EPOCH
+build_number=$(git -C "$root" rev-list --count HEAD 2>/dev/null || echo 0)
 mkdir -p "$build" "$dist"
 build=$(cd "$build" && pwd)
 dist=$(cd "$dist" && pwd)
@@ -50,11 +64,20 @@ jobs=$(nproc)
 prefix_map="-ffile-prefix-map=$root=."
 cmake -S "$root" -B "$build/win32" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" -DCMAKE_CXX_FLAGS="$prefix_map" \
-  -DCMAKE_EXE_LINKER_FLAGS="-s" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-s" -DZELKORVA_BUILD_NUMBER="$build_number" >/dev/null
 rm -f "$build/win32/bin/zelkorva.exe" "$build/win32/bin/zelkorva-cli.exe"
 cmake --build "$build/win32" -j "$jobs" --target zelkorva zelkorva-cli >/dev/null
 version=$(sed -n 's/^#define ZELKORVA_VERSION_TEXT "\(.*\)"$/\1/p' "$build/win32/generated/zelkorva_version.h")
 [ -n "$version" ] || { say "no version in the build's zelkorva_version.h"; exit 1; }
+# The release's changes must be written down before it goes out.
+notes=$(bash "$root/scripts/changelog.sh" notes "$version") || exit 1
+release_date=$(bash "$root/scripts/changelog.sh" date "$version")
+
+# The native half: the tool that writes the default zelkorva.cfg, and later the .deb's program.
+cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_CXX_FLAGS="$prefix_map -fstack-protector-strong -D_FORTIFY_SOURCE=2" \
+  -DCMAKE_EXE_LINKER_FLAGS="-s -Wl,-z,relro -Wl,-z,now" >/dev/null
+cmake --build "$build/native" -j "$jobs" --target make_default_settings >/dev/null
 
 # Windows: the files of the zip and of the installer, with CR LF texts for Notepad.
 stage=$build/stage
@@ -62,7 +85,11 @@ rm -rf "$stage"
 mkdir -p "$stage"
 cp "$build/win32/bin/zelkorva.exe" "$build/win32/bin/zelkorva-cli.exe" "$stage"/
 sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
-sed 's/$/\r/' "$root/packaging/README.txt" >"$stage/README.txt"
+# The read-me in the code page of the program's texts, which Notepad reads on every Windows.
+sed "s/@VERSION@/$version/g; s/\$/\r/" "$root/packaging/README.txt" | iconv -f UTF-8 -t CP1252 >"$stage/README.txt"
+# The settings file as the program's writer makes it on Windows: its lines end in CR LF there.
+"$build/native/bin/make_default_settings" "$build/zelkorva.cfg"
+sed 's/$/\r/' "$build/zelkorva.cfg" >"$stage/zelkorva.cfg"
 
 # sign_file FILE: Authenticode signature with SHA-256, time-stamped when a server is given.
 sign_file() {
@@ -87,12 +114,12 @@ name=zelkorva-$version-win32
 zip_root=$build/zip
 rm -rf "$zip_root"
 mkdir -p "$zip_root/$name"
-cp "$stage"/zelkorva.exe "$stage"/zelkorva-cli.exe "$stage"/LICENSE.txt "$stage"/README.txt "$zip_root/$name"/
+zip_files=(zelkorva.exe zelkorva-cli.exe zelkorva.cfg LICENSE.txt README.txt)
+for file in "${zip_files[@]}"; do cp "$stage/$file" "$zip_root/$name/"; done
 chmod 0644 "$zip_root/$name"/*
 touch -d "@$SOURCE_DATE_EPOCH" "$zip_root/$name"/* "$zip_root/$name"
 rm -f "$dist/$name.zip"
-(cd "$zip_root" && TZ=UTC zip -q -X -D "$dist/$name.zip" \
-  "$name/zelkorva.exe" "$name/zelkorva-cli.exe" "$name/LICENSE.txt" "$name/README.txt")
+(cd "$zip_root" && TZ=UTC zip -q -X -D "$dist/$name.zip" "${zip_files[@]/#/$name/}")
 say "wrote $dist/$name.zip"
 [ -z "$zip_only" ] || exit 0
 
@@ -101,9 +128,6 @@ bash "$root/scripts/make-msi.sh" "$stage" "$version" "$dist/$name.msi"
 say "wrote $dist/$name.msi"
 
 # Linux: the command-line tool as a Debian package, hardened as Debian builds its own.
-cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DCMAKE_CXX_FLAGS="$prefix_map -fstack-protector-strong -D_FORTIFY_SOURCE=2" \
-  -DCMAKE_EXE_LINKER_FLAGS="-s -Wl,-z,relro -Wl,-z,now" >/dev/null
 cmake --build "$build/native" -j "$jobs" --target zelkorva-cli >/dev/null
 deb=$build/deb
 rm -rf "$deb"
@@ -122,13 +146,7 @@ sed "s/@VERSION@/$version/g; s/@DATE@/$date_of_release/g" "$root/packaging/zelko
   echo
   sed -n '/^Permission is hereby granted/,$p' "$root/LICENSE"
 } >"$deb/root/usr/share/doc/zelkorva-cli/copyright"
-{
-  echo "zelkorva-cli ($version) unstable; urgency=medium"
-  echo
-  echo "  * Release $version."
-  echo
-  echo " -- Zelkorva developers <dev@zelkorva.invalid>  $(date -u -R -d "@$SOURCE_DATE_EPOCH")"
-} | gzip -9n >"$deb/root/usr/share/doc/zelkorva-cli/changelog.gz"
+bash "$root/scripts/changelog.sh" debian "$version" | gzip -9n >"$deb/root/usr/share/doc/zelkorva-cli/changelog.gz"
 chmod 0644 "$deb/root/usr/share/man/man1/zelkorva-cli.1.gz" "$deb/root/usr/share/doc/zelkorva-cli"/*
 # dpkg-shlibdeps reads a debian/control of its own working folder.
 mkdir -p "$deb/shlibs/debian"
@@ -144,3 +162,28 @@ chmod 0644 "$deb/root/DEBIAN/control" "$deb/root/DEBIAN/md5sums"
 find "$deb/root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 dpkg-deb --root-owner-group -Zxz --build "$deb/root" "$dist/zelkorva-cli_${version}_amd64.deb" >/dev/null
 say "wrote $dist/zelkorva-cli_${version}_amd64.deb"
+
+# The release notes, the manifests for winget and Scoop (with the hashes of the files as they go
+# out, signed or not) and the checksums of everything.
+printf '%s\n' "$notes" >"$dist/zelkorva-$version-release-notes.md"
+hash_of() { sha256sum "$1" | cut -d' ' -f1; }
+property_of() { msiinfo export "$dist/$name.msi" Property | tr -d '\r' | awk -F '\t' -v name="$1" '$1 == name { print $2 }'; }
+release_url=${ZELKORVA_RELEASE_URL:-https://zelkorva.invalid/releases/$version}
+release_url=${release_url%/}
+fill_in() {
+  sed -e "s|@VERSION@|$version|g" -e "s|@RELEASE_URL@|$release_url|g" \
+    -e "s|@HOMEPAGE@|${ZELKORVA_HOMEPAGE:-https://zelkorva.invalid/}|g" -e "s|@RELEASE_DATE@|$release_date|g" \
+    -e "s|@MSI_SHA256@|$(hash_of "$dist/$name.msi" | tr a-f A-F)|g" -e "s|@ZIP_SHA256@|$(hash_of "$dist/$name.zip")|g" \
+    -e "s|@PRODUCT_CODE@|$(property_of ProductCode)|g" -e "s|@UPGRADE_CODE@|$(property_of UpgradeCode)|g" "$1"
+}
+mkdir -p "$dist/winget" "$dist/scoop"
+for manifest in Zelkorva.Downloader.yaml Zelkorva.Downloader.installer.yaml Zelkorva.Downloader.locale.en-US.yaml; do
+  fill_in "$root/packaging/winget/$manifest.in" >"$dist/winget/$manifest"
+done
+printf '%s\n' "$notes" | sed 's/^/  /' >>"$dist/winget/Zelkorva.Downloader.locale.en-US.yaml"
+fill_in "$root/packaging/zelkorva.scoop.json.in" >"$dist/scoop/zelkorva.json"
+released=("$name.msi" "$name.zip" "zelkorva-cli_${version}_amd64.deb" "zelkorva-$version-release-notes.md"
+  winget/Zelkorva.Downloader.yaml winget/Zelkorva.Downloader.installer.yaml
+  winget/Zelkorva.Downloader.locale.en-US.yaml scoop/zelkorva.json)
+(cd "$dist" && sha256sum "${released[@]}" >SHA256SUMS)
+say "wrote the release notes, the winget and Scoop manifests and SHA256SUMS into $dist"

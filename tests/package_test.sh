@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # The release as people get it. scripts/package.sh makes it into this test's own folders, unsigned
-# and then signed with a throw-away certificate; the signatures verify and the unsigned files have
-# none. The .deb holds the right files and fields, passes lintian and its zelkorva-cli answers
-# --version. Under Wine, in a fresh prefix of the test's own (its user folders plain folders, the
-# menu builder off): the MSI installs per user with the files, the Start-menu shortcut (working
-# folder Documents\Zelkorva, the program's icon) and one uninstall entry; the program started from
-# the shortcut logs into that folder and ends with exit code 0 when closed; a newer MSI replaces
-# it with one entry left, an older one is refused; uninstalling removes the program, the shortcut
-# and the entry and leaves the user's folder and files. The zip unpacks and its programs run.
+# and then signed with a throw-away certificate; the signatures verify, the unsigned files have
+# none, and a signed release without a time-stamp server says that its signatures end with the
+# certificate. Each release holds exactly its files, SHA256SUMS verifies them, and the winget and
+# Scoop manifests carry the hashes of the files as they went out (the signed ones in the signed
+# release) and the MSI's product code, which is new for every build. The MSI's tables hold what
+# make-msi.sh sets with msibuild. The .deb holds the right files and fields, its changelog parses,
+# it passes lintian and its zelkorva-cli answers --version. Under Wine, in a fresh prefix of the
+# test's own (its user folders plain folders, the menu builder off): the MSI installs per user with
+# the files, the default zelkorva.cfg in Documents\Zelkorva, the programs' folder on the user's
+# PATH, the Start-menu shortcut (working folder Documents\Zelkorva, the program's icon) and one
+# uninstall entry (its install location, no modify or repair); the program started from the
+# shortcut logs into that folder, reads the settings file, connects to a port that is not there
+# with the port's box alone, and ends with exit code 0 when closed; the signed build of the same
+# version replaces the installed exes with one entry left, and neither it nor a newer MSI touches
+# the user's edited zelkorva.cfg; an older one is refused; uninstalling removes the program, the
+# shortcut, the PATH entry, the entry and every folder it made that is empty, and leaves the
+# user's folder and files. The zip unpacks and its programs run.
 # Usage: package_test.sh WORK_DIR WINDOWS_BIN VERSION
 #   WINDOWS_BIN: the folder of read_shortcut.exe and zelkorva-driver.exe; VERSION: the project's.
 set -euo pipefail
@@ -30,7 +39,21 @@ msi=$work/dist/zelkorva-$version-win32.msi
 zip=$work/dist/zelkorva-$version-win32.zip
 deb=$work/dist/zelkorva-cli_${version}_amd64.deb
 for file in "$msi" "$zip" "$deb"; do [ -s "$file" ] || fail "$(basename "$file") was not written"; done
-[ "$(ls "$work/dist" | wc -l)" -eq 3 ] || fail "dist holds more than the three packages: $(ls "$work/dist")"
+release_files() {
+  cat <<FILES
+SHA256SUMS
+scoop/zelkorva.json
+winget/Zelkorva.Downloader.installer.yaml
+winget/Zelkorva.Downloader.locale.en-US.yaml
+winget/Zelkorva.Downloader.yaml
+zelkorva-$version-release-notes.md
+zelkorva-$version-win32.msi
+zelkorva-$version-win32.zip
+zelkorva-cli_${version}_amd64.deb
+FILES
+}
+diff -u <(release_files) <(cd "$work/dist" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) ||
+  fail "dist does not hold the release's files (- expected, + found)"
 
 step "signing with a throw-away certificate"
 mkdir -p "$work/signing"
@@ -41,6 +64,10 @@ ZELKORVA_SIGN_CERT=$work/signing/cert.pem ZELKORVA_SIGN_KEY=$work/signing/key.pe
   bash "$root/scripts/package.sh" --build "$work/release" --dist "$work/dist-signed" 2>"$work/package-signed.err" ||
   fail "package.sh with a certificate failed: $(cat "$work/package-signed.err")"
 ! grep -q unsigned "$work/package-signed.err" || fail "a signed release says it is unsigned"
+# The throw-away certificate is valid for two days: the warning names the day it ends.
+expiry=$(date -u -d "$(openssl x509 -enddate -noout -in "$work/signing/cert.pem" | sed 's/^notAfter=//')" +%Y-%m-%d)
+grep -qxF "package: no ZELKORVA_TIMESTAMP_URL: the signatures end with the certificate, on $expiry" \
+  "$work/package-signed.err" || fail "signing without a time stamp gives no warning: $(cat "$work/package-signed.err")"
 (cd "$work/signing" && unzip -q -j "$work/dist-signed/zelkorva-$version-win32.zip" '*.exe')
 msiextract -C "$work/signing/from-msi" "$work/dist-signed/zelkorva-$version-win32.msi" >/dev/null
 # The unsigned release's files, to compare the installed ones with and to make a newer MSI of.
@@ -79,6 +106,62 @@ grep -q "^package: signing zelkorva.exe failed: " "$work/package-timestamp.err" 
   fail "a time-stamp server that does not answer was reported as: $(cat "$work/package-timestamp.err")"
 [ -z "$(ls -A "$work/dist-timestamp")" ] || fail "package.sh wrote packages without their time stamps"
 
+# --- The release's checksums, notes and manifests --------------------------------------------
+step "checksums, release notes and manifests"
+git_count=$(git -C "$root" rev-list --count HEAD)
+# field FILE KEY: the value of a top-level or list-item "KEY: value" line of a YAML manifest.
+field() { sed -n "s/^[ -]*$2: //p" "$1" | tr -d "'"; }
+msi_property() { msiinfo export "$1" Property | tr -d '\r' | awk -F '\t' -v name="$2" '$1 == name { print $2 }'; }
+for release in dist dist-signed; do
+  files=$work/$release
+  (cd "$files" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS of $release does not verify"
+  diff -u <(release_files | grep -vx SHA256SUMS) <(awk '{ print $2 }' "$files/SHA256SUMS" | LC_ALL=C sort) ||
+    fail "SHA256SUMS of $release does not name every file (- expected, + found)"
+  msi_hash=$(sha256sum "$files/zelkorva-$version-win32.msi" | cut -d' ' -f1)
+  zip_hash=$(sha256sum "$files/zelkorva-$version-win32.zip" | cut -d' ' -f1)
+  installer=$files/winget/Zelkorva.Downloader.installer.yaml
+  [ "$(field "$installer" InstallerSha256)" = "${msi_hash^^}" ] || fail "the winget manifest of $release has another MSI hash"
+  [ "$(field "$installer" InstallerUrl)" = "https://zelkorva.invalid/releases/$version/zelkorva-$version-win32.msi" ] ||
+    fail "the winget manifest of $release has the installer address $(field "$installer" InstallerUrl)"
+  product_code=$(msi_property "$files/zelkorva-$version-win32.msi" ProductCode)
+  [ "$(field "$installer" ProductCode | sort -u)" = "$product_code" ] ||
+    fail "the winget manifest of $release has another product code than the MSI's $product_code"
+  for manifest in "$files"/winget/*.yaml; do
+    [ "$(field "$manifest" PackageIdentifier)" = Zelkorva.Downloader ] && [ "$(field "$manifest" PackageVersion)" = "$version" ] ||
+      fail "$(basename "$manifest") of $release names another package or version"
+  done
+  scoop=$files/scoop/zelkorva.json
+  [ "$(jq -r .version "$scoop")" = "$version" ] && [ "$(jq -r .hash "$scoop")" = "$zip_hash" ] &&
+    [ "$(jq -r .url "$scoop")" = "https://zelkorva.invalid/releases/$version/zelkorva-$version-win32.zip" ] &&
+    [ "$(jq -r .extract_dir "$scoop")" = "zelkorva-$version-win32" ] && [ "$(jq -r .persist "$scoop")" = zelkorva.cfg ] ||
+    fail "the Scoop manifest of $release does not match its zip: $(cat "$scoop")"
+  # The notes are CHANGELOG.md's section for this version, in the locale manifest too.
+  notes=$files/zelkorva-$version-release-notes.md
+  diff -u <(sed -n "/^## $version - /,/^## /{/^## /d;/^\$/d;p}" "$root/CHANGELOG.md") "$notes" ||
+    fail "the release notes of $release are not CHANGELOG.md's section for $version"
+  diff -u <(sed 's/^/  /' "$notes") <(sed -n '/^ReleaseNotes: |-$/,${/^ReleaseNotes/d;p}' \
+    "$files/winget/Zelkorva.Downloader.locale.en-US.yaml") || fail "the winget release notes of $release differ"
+done
+cmp -s "$work/dist/winget/Zelkorva.Downloader.installer.yaml" "$work/dist-signed/winget/Zelkorva.Downloader.installer.yaml" &&
+  fail "the signed and the unsigned release have the same installer manifest"
+[ "$(msi_property "$msi" ProductCode)" != "$(msi_property "$work/dist-signed/zelkorva-$version-win32.msi" ProductCode)" ] ||
+  fail "two builds of one commit have the same product code"
+
+# The tables that make-msi.sh sets after wixl.
+[ "$(msi_property "$msi" ProductVersion)" = "$version" ] || fail "the product version is not $version"
+table_rows() { msiinfo export "$msi" "$1" | tr -d '\r' | tail -n +4; }
+settings_attributes=$(table_rows Component | awk -F '\t' '$1 == "DefaultSettings" { print $4 }')
+(( (settings_attributes & 16) && (settings_attributes & 128) )) ||
+  fail "the settings file's component is not Permanent and NeverOverwrite (attributes ${settings_attributes:-missing})"
+[ "$(table_rows Component | awk -F '\t' '$1 == "DefaultSettings" { print $6 }')" = zelkorva.cfg ] ||
+  fail "the settings file's component is not kept by the file"
+upgrade_attributes=$(table_rows Upgrade | awk -F '\t' '$7 == "WIX_UPGRADE_DETECTED" { print $5 }')
+(( upgrade_attributes & 512 )) || fail "the upgrade row does not include its maximum version (attributes ${upgrade_attributes:-missing})"
+diff -u - <(table_rows File | awk -F '\t' '$5 != "" { print $3, $5 }') <<VERSIONS || fail "the File table's versions (- expected, + found)"
+zelkorva.exe $version.$git_count
+zelkorva-cli.exe $version.$git_count
+VERSIONS
+
 # Per user: no ALLUSERS, and the summary's word count says no elevated rights are needed (8).
 if msiinfo export "$msi" Property | grep -q '^ALLUSERS'; then fail "the MSI sets ALLUSERS: not a per-user package"; fi
 word_count=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
@@ -113,6 +196,12 @@ dpkg-deb -x "$deb" "$work/deb-tree"
   fail "the packaged zelkorva-cli does not answer --version with zelkorva-cli $version"
 zcat "$work/deb-tree/usr/share/man/man1/zelkorva-cli.1.gz" | grep -q "^\.TH ZELKORVA-CLI 1 \"[0-9-]*\" \"zelkorva-cli $version\"" ||
   fail "the man page has no title line with the version"
+zcat "$work/deb-tree/usr/share/man/man1/zelkorva-cli.1.gz" | grep -q '^\.BR dialout :$' ||
+  fail "the man page does not name the dialout group"
+zcat "$work/deb-tree/usr/share/doc/zelkorva-cli/changelog.gz" >"$work/deb-changelog"
+[ "$(dpkg-parsechangelog -l "$work/deb-changelog" -S Version)" = "$version" ] &&
+  [ "$(dpkg-parsechangelog -l "$work/deb-changelog" -S Source)" = zelkorva-cli ] ||
+  fail "the package's changelog does not begin with $version: $(head -n 3 "$work/deb-changelog")"
 grep -q "Copyright (c) 2026 Zelkorva developers" "$work/deb-tree/usr/share/doc/zelkorva-cli/copyright" &&
   grep -q "^Permission is hereby granted, free of charge" "$work/deb-tree/usr/share/doc/zelkorva-cli/copyright" ||
   fail "the copyright file lacks the MIT licence"
@@ -122,10 +211,21 @@ top=zelkorva-$version-win32
 diff -u - <(unzip -Z1 "$zip") <<LISTING || fail "the zip's listing differs (- expected, + found)"
 $top/zelkorva.exe
 $top/zelkorva-cli.exe
+$top/zelkorva.cfg
 $top/LICENSE.txt
 $top/README.txt
 LISTING
 unzip -p "$zip" "$top/LICENSE.txt" | cmp -s - <(sed 's/$/\r/' "$root/LICENSE") || fail "LICENSE.txt is not the licence in CR LF"
+# The line the program really uses, as its writer stores it on Windows.
+default_settings=$'baudrate 115200\r\ndatabits 8\r\nparity none\r\nstopbits 1\r\nflowcontrol none\r\n'
+unzip -p "$zip" "$top/zelkorva.cfg" | cmp -s - <(printf '%s' "$default_settings") ||
+  fail "the zip's zelkorva.cfg: $(unzip -p "$zip" "$top/zelkorva.cfg" | od -c | head)"
+# The read-me in Windows-1252, with its version and the Swedish names as Windows shows them.
+unzip -p "$zip" "$top/README.txt" >"$work/readme.txt"
+iconv -f CP1252 -t UTF-8 "$work/readme.txt" | tr -d '\r' >"$work/readme-utf8.txt" || fail "README.txt is not Windows-1252"
+for line in "Version $version" 'Under "Portar (COM och LPT)" ("Ports (COM & LPT)" on an' '"Töm enhet" asks for confirmation'; do
+  grep -qF "$line" "$work/readme-utf8.txt" || fail "README.txt lacks: $line"
+done
 
 # --- Under Wine, in a fresh prefix ---------------------------------------------------------------
 step "making a fresh Wine prefix"
@@ -176,18 +276,46 @@ wait_for_exit() {
   done
   wait "$pid" && echo 0 || echo $?
 }
-# start_and_close WORKING_FOLDER COMMAND...: starts a program, waits for its window, closes it as
-# the close box would and prints the exit code.
+# start_and_close WORKING_FOLDER BEFORE_CLOSE COMMAND...: starts a program, waits for its window,
+# runs the function BEFORE_CLOSE (: for nothing), closes the window as the close box would and
+# prints the exit code.
 start_and_close() {
-  local folder=$1 pid
-  shift
+  local folder=$1 before_close=$2 pid
+  shift 2
   (cd "$folder" && exec wine "$@" </dev/null >/dev/null 2>&1) &
   pid=$!
   wine "$bin/zelkorva-driver.exe" wait-window 60000 </dev/null || { kill "$pid" 2>/dev/null; fail "no window from $*"; }
+  "$before_close"
   wine "$bin/zelkorva-driver.exe" close </dev/null || fail "cannot close the window"
   wait_for_exit "$pid"
 }
+# A first "Anslut" on the selected port, COM1, which this prefix does not have: the settings file
+# is read, so the port's box is the first and only one.
+connect_to_missing_port() {
+  wine "$bin/zelkorva-driver.exe" click connect </dev/null || fail "cannot click Anslut"
+  wine "$bin/zelkorva-driver.exe" box 60000 </dev/null | tr -d '\r' | iconv -f CP1252 -t UTF-8 >"$work/wine/first-box.txt" ||
+    fail "no box after Anslut"
+  [ "$(head -n 1 "$work/wine/first-box.txt")" = "Serieporten kunde inte öppnas" ] ||
+    fail "the first connect showed another box first: $(cat "$work/wine/first-box.txt")"
+  wine "$bin/zelkorva-driver.exe" wait-text connect Anslut 30000 </dev/null || fail "the failed connect did not end"
+}
+# How often the programs' folder stands in the user's PATH (HKCU\Environment), with or without
+# its closing backslash.
+on_user_path() {
+  wine reg query 'HKCU\Environment' /v PATH </dev/null 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *PATH *REG_\(EXPAND_\)\{0,1\}SZ *//p' | tr ';' '\n' | grep -cixF -e "$programs_w" -e "$programs_w\\" || true
+}
+# uninstall_value PRODUCT_CODE NAME: a value of the product's uninstall entry, in either hive.
+uninstall_value() {
+  local hive
+  for hive in HKCU HKLM; do
+    wine reg query "$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1" /v "$2" </dev/null 2>/dev/null |
+      tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+  done
+}
 
+local_programs=$(winepath -u "$local_w\\Programs" 2>/dev/null)
+[ ! -e "$local_programs" ] || fail "the fresh prefix already has $local_w\\Programs"
 step "installing $version"
 msiexec /i "$(winepath -w "$msi")" /qn /l*v "$(winepath -w "$work/wine/install.log")" ||
   fail "msiexec /i failed (see $work/wine/install.log)"
@@ -195,7 +323,8 @@ for file in zelkorva.exe zelkorva-cli.exe LICENSE.txt README.txt; do
   cmp -s "$unsigned/$file" "$programs/$file" || fail "$file is not installed in $programs"
 done
 [ -d "$documents/Zelkorva" ] || fail "no Zelkorva folder in Documents"
-[ -z "$(ls -A "$documents/Zelkorva")" ] || fail "the new working folder is not empty"
+[ "$(ls -A "$documents/Zelkorva")" = zelkorva.cfg ] || fail "the new working folder holds: $(ls -A "$documents/Zelkorva")"
+cmp -s "$documents/Zelkorva/zelkorva.cfg" <(printf '%s' "$default_settings") || fail "the installed zelkorva.cfg is not the default"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
 wine "$bin/read_shortcut.exe" "$shortcut_w" </dev/null | tr -d '\r' | iconv -f CP1252 -t UTF-8 >"$work/wine/shortcut.txt"
 grep -qxF "target=$programs_w\\zelkorva.exe" "$work/wine/shortcut.txt" || fail "the shortcut's target: $(cat "$work/wine/shortcut.txt")"
@@ -210,15 +339,38 @@ cmp -s "$root/res/zelkorva.ico" "$(winepath -u "$icon" 2>/dev/null)" || fail "th
 registered() { wine reg query "$1" /s </dev/null 2>/dev/null | tr -d '\r' | grep -c "^ *ProductName *REG_SZ *Zelkorva Downloader$" || true; }
 [ "$(registered 'HKCU\Software\Microsoft\Installer\Products')" = 1 ] &&
   [ "$(registered 'HKLM\Software\Classes\Installer\Products')" = 0 ] || fail "the product is not installed for the user alone"
+code=$(msi_property "$msi" ProductCode)
+[ "$(uninstall_value "$code" InstallLocation)" = "$programs_w\\" ] &&
+  [ "$(uninstall_value "$code" NoModify)" = 0x1 ] && [ "$(uninstall_value "$code" NoRepair)" = 0x1 ] ||
+  fail "the uninstall entry: location $(uninstall_value "$code" InstallLocation), no modify" \
+    "$(uninstall_value "$code" NoModify), no repair $(uninstall_value "$code" NoRepair)"
+[ "$(on_user_path)" = 1 ] || fail "the programs' folder is $(on_user_path) times on the user's PATH"
+# A console opened after the install, in another folder, finds the command-line tool.
+[ "$(cd "$work" && wine cmd /c zelkorva-cli --version </dev/null | tr -d '\r')" = "zelkorva-cli $version" ] ||
+  fail "zelkorva-cli is not found through the PATH"
 
 step "starting the installed program from its shortcut"
-status=$(start_and_close "$work" start /wait "$shortcut_w")
+status=$(start_and_close "$work" connect_to_missing_port start /wait "$shortcut_w")
 [ "$status" = 0 ] || fail "the installed program ended with exit code $status"
 log=$(tr -d '\r' <"$documents/Zelkorva/logfile.txt" 2>/dev/null) || fail "no logfile.txt in Documents\\Zelkorva"
 [ "$(printf '%s\n' "$log" | head -n 2)" = $'Registering window class\ninit common controls' ] || fail "the log begins: $log"
 printf '%s\n' "$log" | grep -qx "Showing window." || fail "the log has no 'Showing window.': $log"
+# The reader logs each key it reads: the whole default file was read.
+[ "$(printf '%s\n' "$log" | grep '^token: ')" = $'token: "baudrate"\ntoken: "databits"\ntoken: "parity"\ntoken: "stopbits"\ntoken: "flowcontrol"' ] ||
+  fail "the connect did not read the five settings: $log"
 printf 'a dataset the user saved\r\n' >"$documents/Zelkorva/id_7.txt"
+edited_settings=$'baudrate 9600\r\nflowcontrol hardware\r\n'
+printf '%s' "$edited_settings" >"$documents/Zelkorva/zelkorva.cfg"
 cp "$documents/Zelkorva/logfile.txt" "$work/wine/logfile-before.txt"
+
+step "replacing it with the signed build of the same version"
+msiexec /i "$(winepath -w "$work/dist-signed/zelkorva-$version-win32.msi")" /qn || fail "the signed MSI did not install"
+for file in zelkorva.exe zelkorva-cli.exe; do
+  cmp -s "$work/signing/$file" "$programs/$file" || fail "the installed $file is not the signed build's"
+done
+[ "$(uninstall_entries)" = "Zelkorva Downloader|$version" ] || fail "uninstall entries after the replacement: $(uninstall_entries)"
+cmp -s "$documents/Zelkorva/zelkorva.cfg" <(printf '%s' "$edited_settings") || fail "the replacement overwrote the user's zelkorva.cfg"
+[ "$(on_user_path)" = 1 ] || fail "after the replacement the programs' folder is $(on_user_path) times on the PATH"
 
 step "upgrading to a newer version"
 newer=$work/wine/zelkorva-newer-win32.msi
@@ -227,26 +379,30 @@ bash "$root/scripts/make-msi.sh" "$unsigned" "$newer_version" "$newer"
 msiexec /i "$(winepath -w "$newer")" /qn || fail "the newer MSI did not install"
 [ "$(uninstall_entries)" = "Zelkorva Downloader|$newer_version" ] || fail "uninstall entries after the upgrade: $(uninstall_entries)"
 [ -f "$programs/zelkorva.exe" ] && [ -f "$shortcut" ] || fail "the upgrade lost the program or its shortcut"
+cmp -s "$documents/Zelkorva/zelkorva.cfg" <(printf '%s' "$edited_settings") || fail "the upgrade overwrote the user's zelkorva.cfg"
 if msiexec /i "$(winepath -w "$msi")" /qn; then fail "the older MSI installed over the newer one"; fi
 [ "$(uninstall_entries)" = "Zelkorva Downloader|$newer_version" ] || fail "uninstall entries after the older MSI: $(uninstall_entries)"
 
 step "uninstalling"
 msiexec /x "$(winepath -w "$newer")" /qn || fail "msiexec /x failed"
 [ ! -e "$programs" ] || fail "the program folder is still there: $(ls -A "$programs")"
+[ ! -e "$local_programs" ] || fail "$local_w\\Programs is still there: $(ls -A "$local_programs")"
 [ ! -e "$shortcut" ] || fail "the shortcut is still there"
 [ -z "$(uninstall_entries)" ] || fail "uninstall entries after uninstalling: $(uninstall_entries)"
+[ "$(on_user_path)" = 0 ] || fail "the programs' folder is still on the user's PATH"
 if wine reg query 'HKCU\Software\Zelkorva\Zelkorva Downloader' </dev/null >/dev/null 2>&1; then
   fail "the installer's registry values are still there"
 fi
 cmp -s "$work/wine/logfile-before.txt" "$documents/Zelkorva/logfile.txt" &&
-  [ "$(cat "$documents/Zelkorva/id_7.txt")" = $'a dataset the user saved\r' ] ||
+  [ "$(cat "$documents/Zelkorva/id_7.txt")" = $'a dataset the user saved\r' ] &&
+  cmp -s "$documents/Zelkorva/zelkorva.cfg" <(printf '%s' "$edited_settings") ||
   fail "uninstalling touched the user's files in Documents\\Zelkorva"
 
 step "the portable zip"
 portable=$profile/Desktop/portable
 mkdir -p "$portable"
 unzip -q "$zip" -d "$portable"
-status=$(start_and_close "$portable/$top" zelkorva.exe)
+status=$(start_and_close "$portable/$top" : zelkorva.exe)
 [ "$status" = 0 ] || fail "the zip's zelkorva.exe ended with exit code $status"
 grep -q "^Showing window." "$portable/$top/logfile.txt" || fail "the zip's program wrote no log beside itself"
 [ "$(cd "$portable/$top" && wine zelkorva-cli.exe --version </dev/null | tr -d '\r')" = "zelkorva-cli $version" ] ||
