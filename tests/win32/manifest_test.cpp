@@ -1,6 +1,6 @@
 // The manifests of both programs as Windows reads them (an activation context made from the exe's
-// manifest resource): the run level and the Windows versions declared; and the common controls of
-// version 6 in the running zelkorva.exe.
+// manifest resource): the run level and the Windows versions declared; the common controls of
+// version 6 in the running zelkorva.exe; and the program's icon in zelkorva-cli.exe too.
 #include <gtest/gtest.h>
 #include "common/win32/win32.h"
 
@@ -159,6 +159,42 @@ TEST(Manifests, TheRunningProgramHasVersionSixOfTheCommonControls)
     CloseHandle(process.hThread);
     EXPECT_NE(path.find("\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6.0."), std::string::npos)
         << path;
+}
+
+// A resource of an exe loaded as data, or "<missing>".
+std::string ExeResource(HMODULE module, LPCSTR type, LPCSTR name)
+{
+    HRSRC found = FindResourceA(module, name, type);
+    if (found == nullptr) return "<missing>";
+    const char* bytes = (const char*)LockResource(LoadResource(module, found));
+    return bytes == nullptr ? "<missing>" : std::string(bytes, SizeofResource(module, found));
+}
+
+// Explorer and the console's title bar show the first icon group: the CLI's is the program's,
+// group and images byte for byte.
+TEST(ProgramIcon, TheCommandLineToolCarriesTheProgramsIcon)
+{
+    HMODULE gui = LoadLibraryExA((ProgramFolder() + "zelkorva.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE cli = LoadLibraryExA((ProgramFolder() + "zelkorva-cli.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(gui, nullptr);
+    ASSERT_NE(cli, nullptr);
+    std::string group = ExeResource(gui, RT_GROUP_ICON, MAKEINTRESOURCEA(1));
+    ASSERT_GE(group.size(), 6u);
+    EXPECT_EQ(ExeResource(cli, RT_GROUP_ICON, MAKEINTRESOURCEA(1)), group);
+    // The group: a 6-byte header with the count, then 14 bytes per image ending in its icon id.
+    unsigned count = (unsigned char)group[4] | (unsigned char)group[5] << 8;
+    ASSERT_EQ(group.size(), 6u + count * 14u);
+    for (unsigned i = 0; i < count; ++i) {
+        unsigned id = (unsigned char)group[6 + i * 14 + 12] | (unsigned char)group[6 + i * 14 + 13] << 8;
+        SCOPED_TRACE(id);
+        std::string image = ExeResource(gui, RT_ICON, MAKEINTRESOURCEA(id));
+        EXPECT_NE(image, "<missing>");
+        std::string cliImage = ExeResource(cli, RT_ICON, MAKEINTRESOURCEA(id));
+        EXPECT_TRUE(cliImage == image) << "the CLI's image (" << cliImage.size() << " bytes) differs from the program's ("
+                                       << image.size() << " bytes)";
+    }
+    FreeLibrary(gui);
+    FreeLibrary(cli);
 }
 
 }  // namespace
