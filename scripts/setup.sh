@@ -8,7 +8,7 @@ packages=(
   cmake g++ clang libclang-rt-14-dev googletest libbenchmark-dev libbsd-dev libcli11-dev nlohmann-json3-dev
   g++-mingw-w64-i686 wine wine32:i386 xvfb imagemagick librsvg2-bin
   # scripts/package.sh and its tests: the MSI, signing, the zip, the .deb and its checks.
-  wixl msitools osslsigncode openssl zip unzip dpkg-dev lintian man-db jq
+  wixl msitools osslsigncode openssl zip unzip dpkg-dev lintian man-db jq yq
 )
 
 missing=()

@@ -109,8 +109,8 @@ grep -q "^package: signing zelkorva.exe failed: " "$work/package-timestamp.err" 
 # --- The release's checksums, notes and manifests --------------------------------------------
 step "checksums, release notes and manifests"
 git_count=$(git -C "$root" rev-list --count HEAD)
-# field FILE KEY: the value of a top-level or list-item "KEY: value" line of a YAML manifest.
-field() { sed -n "s/^[ -]*$2: //p" "$1" | tr -d "'"; }
+# yaml_value FILE QUERY: a value of a YAML manifest as a YAML reader sees it (yq, the jq filter).
+yaml_value() { yq -r "$2" "$1"; }
 msi_property() { msiinfo export "$1" Property | tr -d '\r' | awk -F '\t' -v name="$2" '$1 == name { print $2 }'; }
 for release in dist dist-signed; do
   files=$work/$release
@@ -120,15 +120,18 @@ for release in dist dist-signed; do
   msi_hash=$(sha256sum "$files/zelkorva-$version-win32.msi" | cut -d' ' -f1)
   zip_hash=$(sha256sum "$files/zelkorva-$version-win32.zip" | cut -d' ' -f1)
   installer=$files/winget/Zelkorva.Downloader.installer.yaml
-  [ "$(field "$installer" InstallerSha256)" = "${msi_hash^^}" ] || fail "the winget manifest of $release has another MSI hash"
-  [ "$(field "$installer" InstallerUrl)" = "https://zelkorva.invalid/releases/$version/zelkorva-$version-win32.msi" ] ||
-    fail "the winget manifest of $release has the installer address $(field "$installer" InstallerUrl)"
+  [ "$(yaml_value "$installer" '.Installers[0].InstallerSha256')" = "${msi_hash^^}" ] ||
+    fail "the winget manifest of $release has another MSI hash"
+  [ "$(yaml_value "$installer" '.Installers[0].InstallerUrl')" = "https://zelkorva.invalid/releases/$version/zelkorva-$version-win32.msi" ] ||
+    fail "the winget manifest of $release has another installer address: $(cat "$installer")"
   product_code=$(msi_property "$files/zelkorva-$version-win32.msi" ProductCode)
-  [ "$(field "$installer" ProductCode | sort -u)" = "$product_code" ] ||
-    fail "the winget manifest of $release has another product code than the MSI's $product_code"
-  for manifest in "$files"/winget/*.yaml; do
-    [ "$(field "$manifest" PackageIdentifier)" = Zelkorva.Downloader ] && [ "$(field "$manifest" PackageVersion)" = "$version" ] ||
-      fail "$(basename "$manifest") of $release names another package or version"
+  [ "$(yaml_value "$installer" '.Installers[0].ProductCode, .AppsAndFeaturesEntries[0].ProductCode' | sort -u)" = "$product_code" ] ||
+    fail "the winget manifest of $release has another product code than the MSI's $product_code: $(cat "$installer")"
+  [ "$(yaml_value "$installer" .Scope)" = user ] || fail "the winget manifest of $release does not say the MSI is per user"
+  for manifest in version:Zelkorva.Downloader.yaml installer:Zelkorva.Downloader.installer.yaml \
+    defaultLocale:Zelkorva.Downloader.locale.en-US.yaml; do
+    [ "$(yaml_value "$files/winget/${manifest#*:}" '[.PackageIdentifier, .PackageVersion, .ManifestType] | join(" ")')" = \
+      "Zelkorva.Downloader $version ${manifest%%:*}" ] || fail "${manifest#*:} of $release names another package, version or type"
   done
   scoop=$files/scoop/zelkorva.json
   [ "$(jq -r .version "$scoop")" = "$version" ] && [ "$(jq -r .hash "$scoop")" = "$zip_hash" ] &&
@@ -139,8 +142,8 @@ for release in dist dist-signed; do
   notes=$files/zelkorva-$version-release-notes.md
   diff -u <(sed -n "/^## $version - /,/^## /{/^## /d;/^\$/d;p}" "$root/CHANGELOG.md") "$notes" ||
     fail "the release notes of $release are not CHANGELOG.md's section for $version"
-  diff -u <(sed 's/^/  /' "$notes") <(sed -n '/^ReleaseNotes: |-$/,${/^ReleaseNotes/d;p}' \
-    "$files/winget/Zelkorva.Downloader.locale.en-US.yaml") || fail "the winget release notes of $release differ"
+  diff -u "$notes" <(yaml_value "$files/winget/Zelkorva.Downloader.locale.en-US.yaml" .ReleaseNotes) ||
+    fail "the winget release notes of $release differ (- notes, + manifest)"
 done
 cmp -s "$work/dist/winget/Zelkorva.Downloader.installer.yaml" "$work/dist-signed/winget/Zelkorva.Downloader.installer.yaml" &&
   fail "the signed and the unsigned release have the same installer manifest"
@@ -223,7 +226,7 @@ unzip -p "$zip" "$top/zelkorva.cfg" | cmp -s - <(printf '%s' "$default_settings"
 # The read-me in Windows-1252, with its version and the Swedish names as Windows shows them.
 unzip -p "$zip" "$top/README.txt" >"$work/readme.txt"
 iconv -f CP1252 -t UTF-8 "$work/readme.txt" | tr -d '\r' >"$work/readme-utf8.txt" || fail "README.txt is not Windows-1252"
-for line in "Version $version" 'Under "Portar (COM och LPT)" ("Ports (COM & LPT)" on an' '"Töm enhet" asks for confirmation'; do
+for line in "Version $version" '"Portar (COM och LPT)" ("Ports (COM & LPT)")' '"Töm enhet" asks for confirmation'; do
   grep -qF "$line" "$work/readme-utf8.txt" || fail "README.txt lacks: $line"
 done
 
