@@ -190,8 +190,8 @@ TEST(ProgramIcon, TheCommandLineToolCarriesTheProgramsIcon)
         std::string image = ExeResource(gui, RT_ICON, MAKEINTRESOURCEA(id));
         EXPECT_NE(image, "<missing>");
         std::string cliImage = ExeResource(cli, RT_ICON, MAKEINTRESOURCEA(id));
-        EXPECT_TRUE(cliImage == image) << "the CLI's image (" << cliImage.size() << " bytes) differs from the program's ("
-                                       << image.size() << " bytes)";
+        EXPECT_TRUE(cliImage == image) << "the CLI's image (" << cliImage.size()
+                                       << " bytes) differs from the program's (" << image.size() << " bytes)";
     }
     FreeLibrary(gui);
     FreeLibrary(cli);
