@@ -62,7 +62,10 @@ void OnDownload(HWND mainWindow)
     SendMessageA(FindChildById(mainWindow, ID_DATASET_LIST), LB_RESETCONTENT, 0, 0);
 
     // The previous dump goes; the trial block takes its place until the transfer stores its own.
+    // The entries that pointed into the old dump go with it, whatever this download comes to.
     DumpRelease(DumpBuffer);
+    DatasetCount = 0;
+    ZeroBuffer(DatasetTable, sizeof DatasetTable);
     unsigned char* trial = (unsigned char*)DumpAllocate(DUMP_PROBE_SIZE);
     DumpBuffer = trial;
     if (trial == nullptr) {
@@ -75,11 +78,13 @@ void OnDownload(HWND mainWindow)
     if (DumpBuffer != trial) DumpRelease(trial);
     if (!ReportTransfer(mainWindow, result, received)) return;
 
-    DatasetCount = DATASET_TABLE_CAPACITY;
-    if (DecodeDump(DumpBuffer, received, DatasetTable, &DatasetCount) < 0) {
+    // Counted apart, so that a failed decoding leaves no entries counted.
+    int32_t decoded = DATASET_TABLE_CAPACITY;
+    if (DecodeDump(DumpBuffer, received, DatasetTable, &decoded) < 0) {
         LogWrite("Error while decoding data.\n");
         return;
     }
+    DatasetCount = decoded;
     char line[DATASET_LIST_LINE_SIZE];
     for (int32_t i = 0; i < DatasetCount; ++i) {
         FormatDatasetListLine(line, sizeof line, DatasetTable[i]);

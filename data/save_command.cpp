@@ -35,6 +35,9 @@ void OnSaveData(HWND mainWindow)
     static char unsaved[MAX_SELECTED * (FILE_NAME_SIZE + 2)];
     unsaved[0] = '\0';
     for (int i = 0; i < n; ++i) {
+        // Only the lines the last download made stand for a dataset: another program can add
+        // lines to the list, and an entry at or past DatasetCount holds nothing of the dump.
+        if (selected[i] < 0 || selected[i] >= DatasetCount) continue;
         const DatasetEntry& entry = DatasetTable[selected[i]];
         char fileName[FILE_NAME_SIZE];
         NextDatasetFileName(&namer, entry.id, nullptr, fileName, sizeof fileName);

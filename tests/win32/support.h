@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,18 +38,23 @@ void ExpectOneBox(const std::vector<ShownBox>& boxes, HWND owner, const char* ca
 
 // Counting versions of DumpAllocate and DumpRelease, for tests to put in place: which dump blocks
 // are alive, whether a block was released that is not (twice, or never allocated), and a size
-// that cannot be had (0: every size can).
+// that cannot be had (0: every size can). A released block stays allocated, filled with 0xDD,
+// until EndCountingDumpBlocks, so that reading it afterwards gives those bytes instead of
+// whatever the heap put there.
 extern std::set<void*> LiveBlocks;
 extern bool ReleasedUnknownBlock;
 extern size_t RefusedSize;
 void* CountingAllocate(size_t byteCount);
 void CountingRelease(void* block);
 
+// True when address lies inside a block that has been released.
+bool InsideReleasedBlock(const void* address);
+
 // Drops the current dump and puts the counting versions in place, with nothing counted yet.
 void StartCountingDumpBlocks();
 
-// Drops the current dump, expects no block left alive and none released unknown, and puts the
-// real functions back.
+// Drops the current dump, expects no block left alive and none released unknown, frees the
+// released blocks and puts the real functions back.
 void EndCountingDumpBlocks();
 
 // Puts a recorder in place of the sleep of the wake-up pause for its lifetime: the pause asked
