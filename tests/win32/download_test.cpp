@@ -381,28 +381,45 @@ TEST_F(CommandTest, DatasetsThatCannotBeSavedAreNamedInOneBox)
             << log;
 }
 
-TEST_F(CommandTest, TheBoxNamesAllTheFilesOfAFullSelectionUncut)
+TEST_F(CommandTest, TheBoxNamesTwentyFilesAndCountsTheRestWhileTheLogNamesEvery)
 {
-    // 256 datasets with one id, so the names are as long as a save makes them (id_255_256.txt),
-    // and a folder in the way of every one.
+    // Datasets with one id, so the names are as long as a save makes them (id_255_256.txt), and a
+    // folder in the way of every one.
     static const unsigned char payload[] = {0x80, 0x01};
-    std::string expected;
+    const struct {
+        int failed;
+        const char* rest;  // what follows the twentieth name
+    } cases[] = {{20, ""}, {21, " och 1 till"}, {DATASET_TABLE_CAPACITY, " och 236 till"}};
+    std::string named;
     for (int i = 0; i < DATASET_TABLE_CAPACITY; ++i) {
         DatasetTable[i] = {255, 10, 2, payload};
-        AddListLine(List(), "id: 255\tfrequency: 10\tsamples: 1");
         std::string name = i == 0 ? "id_255.txt" : "id_255_" + std::to_string(i + 1) + ".txt";
         ASSERT_TRUE(CreateDirectoryA(name.c_str(), nullptr)) << name;
-        expected += (i == 0 ? "" : ", ") + name;
+        if (i < 20) named += (i == 0 ? "" : ", ") + name;
     }
-    DatasetCount = DATASET_TABLE_CAPACITY;
-    SelectAll();
-    BoxRecorder boxes;
-    OnSaveData(window_);
-    ExpectOneBox(boxes.Boxes(), window_, "Kunde inte spara data",
-                 ("Följande dataset kunde inte sparas: " + expected +
-                  ".\nKontrollera att filerna inte är skrivskyddade och att det finns plats på disken.")
-                     .c_str(),
-                 MB_OK | MB_ICONWARNING);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failed);
+        SendMessageA(List(), LB_RESETCONTENT, 0, 0);
+        for (int i = 0; i < c.failed; ++i) AddListLine(List(), "id: 255\tfrequency: 10\tsamples: 2");
+        DatasetCount = c.failed;
+        SelectAll();
+        BoxRecorder boxes;
+        std::string before = log_.Text();
+        OnSaveData(window_);
+        ExpectOneBox(boxes.Boxes(), window_, "Kunde inte spara data",
+                     ("Följande dataset kunde inte sparas: " + named + c.rest +
+                      ".\nKontrollera att filerna inte är skrivskyddade och att det finns plats på disken.")
+                         .c_str(),
+                     MB_OK | MB_ICONWARNING);
+        std::string log = log_.Text().substr(before.size());
+        EXPECT_NE(log.find("Error: dataset 255 could not be saved to id_255.txt.\r\n"), std::string::npos);
+        std::string last = "id_255_" + std::to_string(c.failed) + ".txt";
+        EXPECT_NE(log.find("Error: dataset 255 could not be saved to " + last + ".\r\n"), std::string::npos) << last;
+        size_t lines = 0;
+        for (size_t at = log.find("Error: dataset"); at != std::string::npos; at = log.find("Error: dataset", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, (size_t)c.failed) << "the log names every file";
+    }
 }
 
 }  // namespace
