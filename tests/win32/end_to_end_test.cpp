@@ -140,11 +140,18 @@ TEST(EndToEnd, TheFailureBoxesAndWhatArrivedBeforeAHangUp)
     Disconnect(window);
 
     // A logger that hangs up after 96 bytes of the fixture dump, inside its third dataset: what
-    // arrived is listed and can be saved.
+    // arrived is listed and can be saved. The hang-up reaches the program as a read that returns
+    // nothing, or, when it comes while the program's read of the next byte waits, as a failing
+    // read: a pty gives the simulator no way to tell the two moments apart, and both answers
+    // tell the user that the dump is not whole.
     Connect(window, "COM15");
     ProgramBox status = Download(window);
-    EXPECT_EQ(status.caption, "Read status");
-    EXPECT_EQ(status.text, "Received 96 bytes from ReadFile.");
+    if (status.caption == "Read status") {
+        EXPECT_EQ(status.text, "Received 96 bytes from ReadFile.\nThe logger announced 120 bytes; the transfer broke off.");
+    } else {
+        EXPECT_EQ(status.caption, "Läsfel vid nerladdning av data");
+        EXPECT_EQ(status.text, "96 bytes laddades ner från enheten, vilket inte är den färväntade mängden.");
+    }
     ASSERT_TRUE(WaitForListLines(window, 3, 10000));
     std::vector<std::string> arrived = {"id: 7\tfrequency: 25\tsamples: 58", "id: 9\tfrequency: 10\tsamples: 10",
                                         "id: 7\tfrequency: 50\tsamples: 13"};

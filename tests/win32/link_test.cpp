@@ -223,7 +223,7 @@ TEST_F(LinkTest, DownloadsAMultiRecordDumpAfterTheRealPauseAndReportsIt)
     int32_t count = -1;
     DWORD start = GetTickCount();
     ASSERT_EQ(DownloadDump(window_, &block, &count), 0);
-    EXPECT_GE(GetTickCount() - start, (DWORD)WAKE_UP_PAUSE_MS) << "the wake-up pause";
+    EXPECT_GE(GetTickCount() - start, 3000u) << "the wake-up pause";
     ASSERT_EQ(count, 395);
     std::string log = log_.Text();
     DatasetEntry table[8];
@@ -291,22 +291,32 @@ struct AnswerCase {
     int32_t count;        // what *count holds afterwards; -1 when left alone
     bool blockStored;     // *buffer replaced by a new block
     const char* logged;
-    bool readStatusBox;   // "Received <count> bytes from ReadFile."
+    const char* box;      // the text of "Read status"; null when there is none
+    UINT icon;
+    // A hang-up may also reach the program as a failing read of the next byte: a pty gives the
+    // simulator no way to see that the host's read is pending, so which one comes is not ours.
+    bool orReadError;
 };
+
+const char BROKE_OFF_AFTER_1000[] = "Received 1000 bytes from ReadFile.\nThe logger announced 3000 bytes; the transfer broke off.";
 
 TEST_F(LinkTest, ReportsEveryAnswerOfTheLoggerWithItsContract)
 {
     const AnswerCase cases[] = {
-        {"COM4", 0, 1, true, "The data chunk size is: 1 bytes\r\nRead 1 bytes from serial port.\r\n", true},
-        {"COM5", ERR_NO_DATA, -1, false, "Read 0 bytes in header scan.\r\n", false},
-        {"COM6", ERR_NO_DATA, -1, false, "Read 3 bytes in header scan.\r\n", false},
-        {"COM7", ERR_NO_DATA, -1, false, "Read 2 bytes in header scan.\r\n", false},
-        {"COM8", 0, 1000, true, "Expected 3000 bytes, only got 1000\r\nRead 1000 bytes from serial port.\r\n", true},
-        {"COM9", 0, 3000, true, "Read 3000 bytes from serial port.\r\n", true},
-        {"COM10", 0, 3000, true, "Read 3 bytes in header scan.\r\nThe data chunk size is: 3000 bytes\r\n", true},
+        {"COM4", 0, 1, true, "The data chunk size is: 1 bytes\r\nRead 1 bytes from serial port.\r\n",
+         "Received 1 bytes from ReadFile.", MB_ICONINFORMATION, false},
+        {"COM5", ERR_NO_DATA, -1, false, "Read 0 bytes in header scan.\r\n", nullptr, 0, false},
+        {"COM6", ERR_NO_DATA, -1, false, "Read 3 bytes in header scan.\r\n", nullptr, 0, false},
+        {"COM7", ERR_NO_DATA, -1, false, "Read 2 bytes in header scan.\r\n", nullptr, 0, false},
+        {"COM8", 0, 1000, true, "Expected 3000 bytes, only got 1000\r\nRead 1000 bytes from serial port.\r\n",
+         BROKE_OFF_AFTER_1000, MB_ICONWARNING, false},
+        {"COM9", 0, 3000, true, "Read 3000 bytes from serial port.\r\n", "Received 3000 bytes from ReadFile.",
+         MB_ICONINFORMATION, false},
+        {"COM10", 0, 3000, true, "Read 3 bytes in header scan.\r\nThe data chunk size is: 3000 bytes\r\n",
+         "Received 3000 bytes from ReadFile.", MB_ICONINFORMATION, false},
         // Wine's ReadFile on a pty whose other end hung up succeeds with no bytes, so the transfer
         // ends short there, with everything that arrived kept.
-        {"COM11", 0, 1000, true, "Expected 3000 bytes, only got 1000\r\n", true},
+        {"COM11", 0, 1000, true, "Expected 3000 bytes, only got 1000\r\n", BROKE_OFF_AFTER_1000, MB_ICONWARNING, true},
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.port);
@@ -316,25 +326,30 @@ TEST_F(LinkTest, ReportsEveryAnswerOfTheLoggerWithItsContract)
         unsigned char* block = &sentinel;
         int32_t count = -1;
         std::string before = log_.Text();
-        EXPECT_EQ(DownloadDump(window_, &block, &count), c.result);
+        int32_t result = DownloadDump(window_, &block, &count);
         std::string added = log_.Text().substr(before.size());
+        const bool readError = c.orReadError && result == ERR_READ_FAILED;
+        if (!readError) {
+            EXPECT_EQ(result, c.result);
+            EXPECT_NE(added.find(c.logged), std::string::npos) << added;
+        } else {
+            EXPECT_NE(added.find("Serial port read failed, error: "), std::string::npos) << added;
+        }
         EXPECT_EQ(count, c.count);
-        EXPECT_NE(added.find(c.logged), std::string::npos) << added;
         EXPECT_EQ(block != &sentinel, c.blockStored);
         if (c.blockStored && block != nullptr) {
             for (int32_t i = 0; i < c.count; ++i) ASSERT_EQ(block[i], PatternByte(i)) << "byte " << i;
             free(block);
         }
-        if (c.readStatusBox) {
-            std::string text = "Received " + std::to_string(c.count) + " bytes from ReadFile.";
-            ExpectOneBox(boxes.Boxes(), window_, "Read status", text.c_str(), MB_OK | MB_ICONINFORMATION);
+        if (c.box != nullptr && !readError) {
+            ExpectOneBox(boxes.Boxes(), window_, "Read status", c.box, MB_OK | c.icon);
         } else {
             EXPECT_TRUE(boxes.Boxes().empty());
         }
         EXPECT_EQ(FindWindowA(nullptr, "Nerladdning p\xE5g\xE5r"), nullptr);
         CloseSerialPort();
     }
-    EXPECT_EQ(pause_.Milliseconds(), sizeof cases / sizeof cases[0] * WAKE_UP_PAUSE_MS) << "one pause a transfer";
+    EXPECT_EQ(pause_.Milliseconds(), sizeof cases / sizeof cases[0] * 3000) << "one pause a transfer";
 }
 
 TEST_F(LinkTest, AHeaderReadThatFailsSetsTheCountToZero)
