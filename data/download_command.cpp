@@ -9,12 +9,15 @@
 #include "../common/win32/find_child.h"
 #include "../common/win32/list_box.h"
 #include "../common/win32/message_box.h"
+#include "../common/win32/queued_input.h"
+#include "../common/win32/shutdown_block.h"
 #include "../link/connection.h"
 #include "../link/download_dump.h"
 #include "dataset_list_line.h"
 #include "dump_decoder.h"
 
 unsigned char* DumpBuffer = nullptr;
+bool DownloadRunning = false;
 
 static const size_t LIST_TEXT_SIZE = 160;
 
@@ -26,9 +29,11 @@ static void Report(HWND mainWindow, const char* text, const char* caption, UINT 
 // Maps the transfer's result to its box; false when the command ends there.
 static bool ReportTransfer(HWND mainWindow, int32_t result, int32_t received)
 {
+    if (result == 0) return true;
+    // Keys pressed during the transfer would otherwise answer the box the moment it appears.
+    DropQueuedInput();
     char text[LIST_TEXT_SIZE];
     switch (result) {
-    case 0: return true;
     case ERR_WRITE_FAILED:
         Report(mainWindow, "Ett fel uppstod när kommandon skulle skickas till enheten.", "Fel vid kommandosändning",
                MB_ICONWARNING);
@@ -51,7 +56,7 @@ static bool ReportTransfer(HWND mainWindow, int32_t result, int32_t received)
     }
 }
 
-void OnDownload(HWND mainWindow)
+static void Download(HWND mainWindow)
 {
     if (ConnectionState != STATE_CONNECTED) {
         Report(mainWindow,
@@ -90,4 +95,23 @@ void OnDownload(HWND mainWindow)
         FormatDatasetListLine(line, sizeof line, DatasetTable[i]);
         AddListLine(FindChildById(mainWindow, ID_DATASET_LIST), line);
     }
+}
+
+void OnDownload(HWND mainWindow)
+{
+    DownloadRunning = true;
+    ShutdownReasonCreator(mainWindow, L"Nerladdning från dataloggern pågår.");
+    Download(mainWindow);
+    ShutdownReasonDestroyer(mainWindow);
+    DownloadRunning = false;
+}
+
+void OnSessionEnd(bool ending)
+{
+    if (!ending || !DownloadRunning) return;
+    int32_t arrived = 0, announced = 0;
+    GetTransferCounts(&arrived, &announced);
+    LogWrite("The session ended during the transfer: %d of %d bytes had arrived.\n", (int)arrived, (int)announced);
+    // Windows ends the process once this message is answered, before the runtime could flush.
+    if (LogFile != nullptr) fflush(LogFile);
 }
