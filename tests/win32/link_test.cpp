@@ -38,6 +38,29 @@ bool ReadState(HANDLE port, DCB* state)
     return GetCommState(port, state) != 0;
 }
 
+// Watches the port-state record on its way into the port. A pty drops parity (and forces 8 data
+// bits) whatever it is told, so only the record handed to SetCommState shows what the program
+// asked for.
+DCB WrittenState;
+int StatesWritten = 0;
+
+BOOL WINAPI WriteAndRecordState(HANDLE port, LPDCB state)
+{
+    WrittenState = *state;
+    ++StatesWritten;
+    return SetCommState(port, state);
+}
+
+// Opens the port with the state record watched; its result.
+int32_t OpenRecordingState(const char* name)
+{
+    StatesWritten = 0;
+    CommStateWriter = WriteAndRecordState;
+    int32_t result = OpenSerialPort(name, nullptr);
+    CommStateWriter = SetCommState;
+    return result;
+}
+
 // The main window and a log for every test; the port is closed after each.
 class LinkTest : public ::testing::Test {
 protected:
@@ -58,6 +81,9 @@ protected:
     ScratchDirectory scratch_;
     LogCapture log_;
     PauseRecorder pause_;
+    // No box is shown for real, so a test whose port does not open fails instead of waiting for
+    // an answer; the tests record the boxes they look at with recorders of their own.
+    BoxRecorder unlookedAtBoxes_;
     HWND window_ = nullptr;
 };
 
@@ -79,13 +105,15 @@ TEST_F(LinkTest, OpensAt115200EightNoneOneWithBoundedTimeoutsAndClosesTwice)
     ASSERT_TRUE(SetCommTimeouts(previous, &unbounded));
     CloseHandle(previous);
 
-    ASSERT_EQ(OpenSerialPort("COM12", nullptr), 0);
+    ASSERT_EQ(OpenRecordingState("COM12"), 0);
     ASSERT_NE(PortHandle, nullptr);
+    ASSERT_EQ(StatesWritten, 1);
+    EXPECT_EQ(WrittenState.ByteSize, 8);
+    EXPECT_EQ(WrittenState.Parity, NOPARITY);
+    EXPECT_FALSE(WrittenState.fParity);
     DCB state;
     ASSERT_TRUE(ReadState(PortHandle, &state));
     EXPECT_EQ(state.BaudRate, 115200u);
-    EXPECT_EQ(state.ByteSize, 8);
-    EXPECT_EQ(state.Parity, NOPARITY);
     EXPECT_EQ(state.StopBits, ONESTOPBIT);
     EXPECT_FALSE(state.fOutX);
     EXPECT_FALSE(state.fInX);
@@ -152,9 +180,6 @@ TEST_F(LinkTest, ANullOrOverlongNameOpensNothing)
     EXPECT_EQ(PortHandle, nullptr);
 }
 
-// Watches the port-state record on its way in and out of the port.
-DCB WrittenState;
-int StatesWritten = 0;
 
 // The state as a port that another program configured on real hardware would give it: Wine's
 // serial layer on a pty keeps only CTS flow control of these.
@@ -168,13 +193,6 @@ BOOL WINAPI ReadStateLeftByAnotherProgram(HANDLE port, LPDCB state)
     state->fDtrControl = DTR_CONTROL_ENABLE;
     state->fRtsControl = RTS_CONTROL_ENABLE;
     return TRUE;
-}
-
-BOOL WINAPI WriteAndRecordState(HANDLE port, LPDCB state)
-{
-    WrittenState = *state;
-    ++StatesWritten;
-    return SetCommState(port, state);
 }
 
 TEST_F(LinkTest, FlowControlAndAbortOnErrorLeftByAnotherProgramAreCleared)
@@ -197,12 +215,9 @@ TEST_F(LinkTest, FlowControlAndAbortOnErrorLeftByAnotherProgramAreCleared)
     ASSERT_EQ(CloseSerialPort(), 0);
 
     // The rest, in the record the port is given.
-    StatesWritten = 0;
     CommStateReader = ReadStateLeftByAnotherProgram;
-    CommStateWriter = WriteAndRecordState;
-    int32_t result = OpenSerialPort("COM12", nullptr);
+    int32_t result = OpenRecordingState("COM12");
     CommStateReader = GetCommState;
-    CommStateWriter = SetCommState;
     ASSERT_EQ(result, 0);
     ASSERT_EQ(StatesWritten, 1);
     EXPECT_FALSE(WrittenState.fOutxCtsFlow);
@@ -283,6 +298,55 @@ TEST_F(LinkTest, MessagesSentByOthersAreAnsweredDuringTheTransfer)
     CloseHandle(Sender);
     EXPECT_TRUE(SenderAnswered);
     free(block);
+}
+
+// What the progress bar is told, recorded by a hook on this thread's window procedures: the
+// dialog is gone before the transfer returns, so the bar cannot be read afterwards.
+struct BarMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<BarMessage> BarMessages;
+
+LRESULT CALLBACK RecordBarMessage(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* sent = (const CWPSTRUCT*)lParam;
+    if (code == HC_ACTION && (sent->message == PBM_SETRANGE32 || sent->message == PBM_SETPOS) &&
+        GetDlgCtrlID(sent->hwnd) == ID_PROGRESS_BAR)
+        BarMessages.push_back({sent->message, sent->wParam, sent->lParam});
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(LinkTest, TheProgressBarEndsAtTheBytesReceivedOfTheLengthAnnounced)
+{
+    const struct {
+        const char* port;
+        LPARAM announced;
+        WPARAM received;
+    } cases[] = {{"COM12", 3000, 3000}, {"COM8", 3000, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        ASSERT_EQ(OpenSerialPort(c.port, nullptr), 0);
+        BarMessages.clear();
+        HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, RecordBarMessage, nullptr, GetCurrentThreadId());
+        ASSERT_NE(hook, nullptr);
+        BoxRecorder boxes;
+        unsigned char* block = nullptr;
+        int32_t count = -1;
+        EXPECT_EQ(DownloadDump(window_, &block, &count), 0);
+        UnhookWindowsHookEx(hook);
+        free(block);
+        CloseSerialPort();
+        const BarMessage* range = nullptr;
+        const BarMessage* position = nullptr;
+        for (const BarMessage& m : BarMessages) (m.message == PBM_SETRANGE32 ? range : position) = &m;
+        ASSERT_NE(range, nullptr);
+        ASSERT_NE(position, nullptr);
+        EXPECT_EQ(range->wParam, 0u);
+        EXPECT_EQ(range->lParam, c.announced);
+        EXPECT_EQ(position->wParam, c.received) << "the bar's last position";
+    }
 }
 
 struct AnswerCase {
@@ -479,15 +543,20 @@ TEST_F(LinkTest, ConnectLoadsTheSettingsOrWarnsAndConnects)
     fputs("baudrate 300\nparity even\nstopbits 2\n", settings);
     fclose(settings);
     BoxRecorder boxes;
+    StatesWritten = 0;
+    CommStateWriter = WriteAndRecordState;
     Press(window_, ID_CONNECT_BUTTON);
+    CommStateWriter = SetCommState;
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(ConnectionState, STATE_CONNECTED);
     EXPECT_EQ(SerialSettings.baudRate, 300);
     EXPECT_EQ(SerialSettings.parity, 2);
+    ASSERT_EQ(StatesWritten, 1);
+    EXPECT_EQ(WrittenState.Parity, NOPARITY);
+    EXPECT_FALSE(WrittenState.fParity);
     DCB state;
     ASSERT_TRUE(ReadState(PortHandle, &state));
     EXPECT_EQ(state.BaudRate, 115200u);
-    EXPECT_EQ(state.Parity, NOPARITY);
     EXPECT_EQ(state.StopBits, ONESTOPBIT);
 }
 

@@ -32,7 +32,7 @@ static int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     return answer;
 }
 
-BoxRecorder::BoxRecorder(std::vector<int> answers)
+BoxRecorder::BoxRecorder(std::vector<int> answers) : previous_(MessageBoxShower)
 {
     RecordedBoxes.clear();
     PendingAnswers = answers;
@@ -42,7 +42,7 @@ BoxRecorder::BoxRecorder(std::vector<int> answers)
 
 BoxRecorder::~BoxRecorder()
 {
-    MessageBoxShower = MessageBoxA;
+    MessageBoxShower = previous_;
 }
 
 const std::vector<ShownBox>& BoxRecorder::Boxes() const

@@ -3,6 +3,7 @@
 #define ZELKORVA_TEST_SUPPORT_H
 
 #include "common/win32/win32.h"
+#include "common/win32/message_box.h"
 
 #include <stdint.h>
 
@@ -22,7 +23,8 @@ struct ShownBox {
 };
 
 // Puts an observer in place of MessageBoxA for its lifetime: every box is recorded and answered
-// with the next of the given answers (IDOK once they run out), without showing anything.
+// with the next of the given answers (IDOK once they run out), without showing anything. Inside
+// another recorder's lifetime it starts a new record, and the outer one records again after it.
 class BoxRecorder {
 public:
     explicit BoxRecorder(std::vector<int> answers = {});
@@ -31,6 +33,9 @@ public:
     // The next box with this caption (null: none) is shown for real by MessageBoxA, and neither
     // recorded nor answered here: for tests that act from another thread while a real box is up.
     void ShowForReal(const char* caption);
+
+private:
+    MessageBoxFunction previous_;
 };
 
 // Expects exactly one box, with the given owner, caption, text and type.
