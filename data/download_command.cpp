@@ -19,6 +19,10 @@
 unsigned char* DumpBuffer = nullptr;
 bool DownloadRunning = false;
 
+// Set once the running download has begun its transfer: before that no byte of it has arrived,
+// whatever the last transfer's counts say.
+static bool TransferBegun = false;
+
 static const size_t LIST_TEXT_SIZE = 160;
 
 static void Report(HWND mainWindow, const char* text, const char* caption, UINT icon)
@@ -79,6 +83,7 @@ static void Download(HWND mainWindow)
         return;
     }
     int32_t received = DUMP_PROBE_SIZE;
+    TransferBegun = true;
     int32_t result = DownloadDump(mainWindow, &DumpBuffer, &received);
     if (DumpBuffer != trial) DumpRelease(trial);
     if (!ReportTransfer(mainWindow, result, received)) return;
@@ -100,6 +105,7 @@ static void Download(HWND mainWindow)
 void OnDownload(HWND mainWindow)
 {
     DownloadRunning = true;
+    TransferBegun = false;
     ShutdownReasonCreator(mainWindow, L"Nerladdning från dataloggern pågår.");
     Download(mainWindow);
     ShutdownReasonDestroyer(mainWindow);
@@ -110,7 +116,7 @@ void OnSessionEnd(bool ending)
 {
     if (!ending || !DownloadRunning) return;
     int32_t arrived = 0, announced = 0;
-    GetTransferCounts(&arrived, &announced);
+    if (TransferBegun) GetTransferCounts(&arrived, &announced);
     LogWrite("The session ended during the transfer: %d of %d bytes had arrived.\n", (int)arrived, (int)announced);
     // Windows ends the process once this message is answered, before the runtime could flush.
     if (LogFile != nullptr) fflush(LogFile);

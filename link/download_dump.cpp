@@ -95,11 +95,13 @@ int32_t DownloadDump(HWND parent, unsigned char** buffer, int32_t* count)
     char text[256];
     ZeroBuffer(text, sizeof text);
     bool whole = (uint32_t)received == Transfer.total;
-    if (whole) FormatBounded(text, sizeof text, "Received %d bytes from ReadFile.", (int)received);
-    else
+    if (whole) {
+        FormatBounded(text, sizeof text, "Received %d bytes from ReadFile.", (int)received);
+    } else {
         FormatBounded(text, sizeof text,
                       "Received %d bytes from ReadFile.\nThe logger announced %d bytes; the transfer broke off.",
                       (int)received, (int)Transfer.total);
+    }
     DestroyWindow(dialog);
     // Keys pressed during the transfer would otherwise answer the box the moment it appears.
     DropQueuedInput();

@@ -630,19 +630,18 @@ BOOL WINAPI RecordReasonDestroy(HWND window)
     return FALSE;
 }
 
-// The number in "The session ended during the transfer: N of 4005 bytes had arrived.", or -1
-// when the text holds no such line.
-int SessionEndedAfter(const std::string& log)
+// The counts in the line "The session ended during the transfer: A of N bytes had arrived.",
+// as "A of N"; empty when the text holds no such line.
+std::string SessionEndCounts(const std::string& log)
 {
     const std::string start = "The session ended during the transfer: ";
+    const std::string end = " bytes had arrived.\r\n";
     size_t at = log.find(start);
-    if (at == std::string::npos) return -1;
-    int arrived = -1;
-    char rest[64] = "";
-    if (sscanf(log.c_str() + at + start.size(), "%d%63[^\r\n]", &arrived, rest) != 2) return -1;
-    if (std::string(rest) != " of 4005 bytes had arrived." || log.find("arrived.\r\n", at) == std::string::npos)
-        return -1;
-    return arrived;
+    if (at == std::string::npos) return "";
+    size_t counts = at + start.size();
+    size_t after = log.find(end, counts);
+    if (after == std::string::npos) return "";
+    return log.substr(counts, after - counts);
 }
 
 TEST_F(SecondCommandTest, ALogOffIsRefusedWhileADownloadRunsAndASessionsEndIsLogged)
@@ -676,9 +675,13 @@ TEST_F(SecondCommandTest, ALogOffIsRefusedWhileADownloadRunsAndASessionsEndIsLog
 
     EXPECT_EQ(answerDuring, 0) << "a log-off during the transfer is refused";
     EXPECT_EQ(reasonCallsDuring, 1u) << "the reason is given before the transfer and kept during it";
-    int arrived = SessionEndedAfter(logOnDisk);
+    int arrived = -1, announced = -1;
+    char rest = 0;
+    std::string counts = SessionEndCounts(logOnDisk);
+    EXPECT_EQ(sscanf(counts.c_str(), "%d of %d%c", &arrived, &announced, &rest), 2) << logOnDisk;
     EXPECT_GE(arrived, 1) << logOnDisk;
     EXPECT_LE(arrived, 4005) << logOnDisk;
+    EXPECT_EQ(announced, 4005) << logOnDisk;
     EXPECT_EQ(ListLines(), PIPE_LINES) << "the transfer went on";
 
     // Once the download has returned, a log-off goes ahead, and the reason was withdrawn.
@@ -693,6 +696,30 @@ TEST_F(SecondCommandTest, ALogOffIsRefusedWhileADownloadRunsAndASessionsEndIsLog
     std::string before = log_.Text();
     SendMessageA(window_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
     EXPECT_EQ(log_.Text(), before);
+
+    // From its start the download holds a log-off back; before its transfer nothing has arrived.
+    Press(window_, ID_CONNECT_BUTTON);
+    ASSERT_EQ(ConnectionState, STATE_DISCONNECTED);
+    const char notConnected[] = "Ej ansluten till enheten";
+    boxes_.ShowForReal(notConnected);
+    answerDuring = -1;
+    ThreadAction sessionInTheBox([&] {
+        for (DWORD waited = 0; FindWindowA("#32770", notConnected) == nullptr && waited < BOUND_MS; waited += POLL_MS)
+            Sleep(POLL_MS);
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutA(window_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, BOUND_MS, &answer))
+            answerDuring = (LRESULT)answer;
+        SendMessageTimeoutA(window_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, BOUND_MS, &answer);
+        SendMessageTimeoutA(FindWindowA("#32770", notConnected), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0,
+                            SMTO_NORMAL, BOUND_MS, &answer);
+    });
+    sessionInTheBox.Start();
+    before = log_.Text();
+    Press(window_, ID_DOWNLOAD_BUTTON);
+    EXPECT_TRUE(sessionInTheBox.WaitDone(BOUND_MS));
+    boxes_.ShowForReal(nullptr);
+    EXPECT_EQ(answerDuring, 0);
+    EXPECT_EQ(SessionEndCounts(log_.Text().substr(before.size())), "0 of 0");
 }
 
 }  // namespace
