@@ -15,12 +15,43 @@
 // the first one, so it is refused, silently, until the first has returned.
 static bool CommandRunning = false;
 
+// A close that came while a command ran, carried out once the command has returned: destroying
+// the window under it would leave the transfer running with no window and lose its dump.
+static bool CloseDeferred = false;
+
 static void RunAlone(void (*command)(HWND), HWND hwnd)
 {
     if (CommandRunning) return;
     CommandRunning = true;
     command(hwnd);
     CommandRunning = false;
+    if (CloseDeferred) {
+        CloseDeferred = false;
+        DestroyWindow(hwnd);
+    }
+}
+
+static LRESULT OnClose(HWND hwnd)
+{
+    if (CommandRunning) CloseDeferred = true;
+    else DestroyWindow(hwnd);
+    return 0;
+}
+
+// The title bar's close button and the taskbar's Close come as SC_CLOSE, which DefWindowProcA
+// drops while a command's box keeps the window disabled; it is kept like a WM_CLOSE.
+static LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    if ((wParam & 0xFFF0) == SC_CLOSE && CommandRunning) return OnClose(hwnd);
+    return DefWindowProcA(hwnd, WM_SYSCOMMAND, wParam, lParam);
+}
+
+// A log-off or shutdown would end the program with the transfer's bytes lost: refused while a
+// download runs.
+static LRESULT OnQueryEndSession(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    if (DownloadRunning) return FALSE;
+    return DefWindowProcA(hwnd, WM_QUERYENDSESSION, wParam, lParam);
 }
 
 // The notification code in the high word is not looked at: any notification runs the action.
@@ -50,7 +81,10 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CREATE: return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_SIZE: LayoutMainControls(hwnd); return 0;
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_CLOSE: return OnClose(hwnd);
+    case WM_SYSCOMMAND: return OnSysCommand(hwnd, wParam, lParam);
+    case WM_QUERYENDSESSION: return OnQueryEndSession(hwnd, wParam, lParam);
+    case WM_ENDSESSION: OnSessionEnd(wParam != FALSE); return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_MOUSEMOVE: return 0;

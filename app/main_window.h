@@ -9,7 +9,9 @@
 
 // The window procedure of the main window class. While connect, download, save or clear runs
 // (its boxes included), a click on any command button does nothing; the configuration notice
-// holds no command off.
+// holds no command off. A close (WM_CLOSE, or SC_CLOSE) that comes while a command runs destroys
+// the window once the command has returned. While a download runs, WM_QUERYENDSESSION is
+// answered FALSE.
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Registers the main window class for the module: MainWndProc, the program's icon from the

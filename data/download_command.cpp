@@ -9,12 +9,19 @@
 #include "../common/win32/find_child.h"
 #include "../common/win32/list_box.h"
 #include "../common/win32/message_box.h"
+#include "../common/win32/queued_input.h"
+#include "../common/win32/shutdown_block.h"
 #include "../link/connection.h"
 #include "../link/download_dump.h"
 #include "dataset_list_line.h"
 #include "dump_decoder.h"
 
 unsigned char* DumpBuffer = nullptr;
+bool DownloadRunning = false;
+
+// Set once the running download has begun its transfer: before that no byte of it has arrived,
+// whatever the last transfer's counts say.
+static bool TransferBegun = false;
 
 static const size_t LIST_TEXT_SIZE = 160;
 
@@ -26,9 +33,11 @@ static void Report(HWND mainWindow, const char* text, const char* caption, UINT 
 // Maps the transfer's result to its box; false when the command ends there.
 static bool ReportTransfer(HWND mainWindow, int32_t result, int32_t received)
 {
+    if (result == 0) return true;
+    // Keys pressed during the transfer would otherwise answer the box the moment it appears.
+    DropQueuedInput();
     char text[LIST_TEXT_SIZE];
     switch (result) {
-    case 0: return true;
     case ERR_WRITE_FAILED:
         Report(mainWindow, "Ett fel uppstod när kommandon skulle skickas till enheten.", "Fel vid kommandosändning",
                MB_ICONWARNING);
@@ -51,7 +60,7 @@ static bool ReportTransfer(HWND mainWindow, int32_t result, int32_t received)
     }
 }
 
-void OnDownload(HWND mainWindow)
+static void Download(HWND mainWindow)
 {
     if (ConnectionState != STATE_CONNECTED) {
         Report(mainWindow,
@@ -62,7 +71,10 @@ void OnDownload(HWND mainWindow)
     SendMessageA(FindChildById(mainWindow, ID_DATASET_LIST), LB_RESETCONTENT, 0, 0);
 
     // The previous dump goes; the trial block takes its place until the transfer stores its own.
+    // The entries that pointed into the old dump go with it, whatever this download comes to.
     DumpRelease(DumpBuffer);
+    DatasetCount = 0;
+    ZeroBuffer(DatasetTable, sizeof DatasetTable);
     unsigned char* trial = (unsigned char*)DumpAllocate(DUMP_PROBE_SIZE);
     DumpBuffer = trial;
     if (trial == nullptr) {
@@ -71,18 +83,41 @@ void OnDownload(HWND mainWindow)
         return;
     }
     int32_t received = DUMP_PROBE_SIZE;
+    TransferBegun = true;
     int32_t result = DownloadDump(mainWindow, &DumpBuffer, &received);
     if (DumpBuffer != trial) DumpRelease(trial);
     if (!ReportTransfer(mainWindow, result, received)) return;
 
-    DatasetCount = DATASET_TABLE_CAPACITY;
-    if (DecodeDump(DumpBuffer, received, DatasetTable, &DatasetCount) < 0) {
+    // Counted apart, so that a failed decoding leaves no entries counted.
+    int32_t decoded = DATASET_TABLE_CAPACITY;
+    if (DecodeDump(DumpBuffer, received, DatasetTable, &decoded) < 0) {
         LogWrite("Error while decoding data.\n");
         return;
     }
+    DatasetCount = decoded;
     char line[DATASET_LIST_LINE_SIZE];
     for (int32_t i = 0; i < DatasetCount; ++i) {
         FormatDatasetListLine(line, sizeof line, DatasetTable[i]);
         AddListLine(FindChildById(mainWindow, ID_DATASET_LIST), line);
     }
+}
+
+void OnDownload(HWND mainWindow)
+{
+    DownloadRunning = true;
+    TransferBegun = false;
+    ShutdownReasonCreator(mainWindow, L"Nerladdning från dataloggern pågår.");
+    Download(mainWindow);
+    ShutdownReasonDestroyer(mainWindow);
+    DownloadRunning = false;
+}
+
+void OnSessionEnd(bool ending)
+{
+    if (!ending || !DownloadRunning) return;
+    int32_t arrived = 0, announced = 0;
+    if (TransferBegun) GetTransferCounts(&arrived, &announced);
+    LogWrite("The session ended during the transfer: %d of %d bytes had arrived.\n", (int)arrived, (int)announced);
+    // Windows ends the process once this message is answered, before the runtime could flush.
+    if (LogFile != nullptr) fflush(LogFile);
 }

@@ -10,9 +10,18 @@ extern unsigned char* DumpBuffer;
 // The trial block allocated before each transfer, to make sure the computer can hold a dump.
 enum { DUMP_PROBE_SIZE = 4194304 };
 
+// True from the start of OnDownload until it returns.
+extern bool DownloadRunning;
+
 // The download button: checks the connection, downloads, reports every outcome in a box owned by
 // the main window, decodes the dump (also the part that arrived before a read error) and lists
-// one line per dataset: line i describes DatasetTable entry i.
+// one line per dataset: line i describes DatasetTable entry i. Keys and clicks that queued during
+// the transfer are thrown away before its boxes. While it runs, Windows is given a reason to show
+// for holding a log-off or shutdown back (see DownloadRunning).
 void OnDownload(HWND mainWindow);
+
+// The session ends (ending true: WM_ENDSESSION with TRUE). During a download, the log gets how
+// many bytes had arrived of the ones announced, and is flushed: the process is about to be ended.
+void OnSessionEnd(bool ending);
 
 #endif

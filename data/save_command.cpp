@@ -14,6 +14,10 @@
 
 enum { MAX_SELECTED = 256, FILE_NAME_SIZE = 256 };
 
+// The box names at most this many files and counts the rest, so that it fits on a small screen
+// however many saves failed; the log names every one.
+enum { UNSAVED_NAMED = 20 };
+
 // Appends ", <file name>" (or the name alone first) to the list of files that were not saved.
 static void NoteUnsaved(char* unsaved, size_t capacity, const char* fileName)
 {
@@ -31,21 +35,29 @@ void OnSaveData(HWND mainWindow)
 
     DatasetFileNamer namer;
     StartDatasetFileNames(&namer);
-    // Room for every selected file's name and its ", ": none is cut.
-    static char unsaved[MAX_SELECTED * (FILE_NAME_SIZE + 2)];
+    // Room for the named files with their ", " and the count of the others: none is cut.
+    char unsaved[UNSAVED_NAMED * (FILE_NAME_SIZE + 2) + 32];
     unsaved[0] = '\0';
+    int unsavedCount = 0;
     for (int i = 0; i < n; ++i) {
+        // Only the lines the last download made stand for a dataset: another program can add
+        // lines to the list, and an entry at or past DatasetCount holds nothing of the dump.
+        if (selected[i] < 0 || selected[i] >= DatasetCount) continue;
         const DatasetEntry& entry = DatasetTable[selected[i]];
         char fileName[FILE_NAME_SIZE];
         NextDatasetFileName(&namer, entry.id, nullptr, fileName, sizeof fileName);
         if (!SaveDatasetFile(fileName, entry)) {
             LogWrite("Error: dataset %d could not be saved to %s.\n", (int)entry.id, fileName);
-            NoteUnsaved(unsaved, sizeof unsaved, fileName);
+            if (++unsavedCount <= UNSAVED_NAMED) NoteUnsaved(unsaved, sizeof unsaved, fileName);
         }
     }
-    if (unsaved[0] == '\0') return;
+    if (unsavedCount == 0) return;
+    if (unsavedCount > UNSAVED_NAMED) {
+        size_t used = strlen(unsaved);
+        FormatBounded(unsaved + used, sizeof unsaved - used, " och %d till", unsavedCount - UNSAVED_NAMED);
+    }
 
-    static char text[sizeof unsaved + 200];
+    char text[sizeof unsaved + 200];
     FormatBounded(text, sizeof text,
                   "Följande dataset kunde inte sparas: %s.\nKontrollera att filerna inte är skrivskyddade och att "
                   "det finns plats på disken.",

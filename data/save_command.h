@@ -8,8 +8,10 @@
 // a file of that name unless it is write-protected. A later dataset of the same save with an id
 // already written goes to "id_<id>_2.txt", "id_<id>_3.txt" and so on. A file that could not be
 // saved is not left half written, and an older file of its name keeps its bytes. Datasets that
-// could not be saved are logged, and their files named in one box after the others are written;
-// a save that wrote everything shows nothing.
+// could not be saved are logged, and their files named in one box after the others are written
+// (the first 20 by name, the rest as a count); a save that wrote everything shows nothing. A
+// selected line that the last download did not make (another program can add lines to the list)
+// is skipped.
 void OnSaveData(HWND mainWindow);
 
 #endif

@@ -7,24 +7,45 @@
 #include "../common/result_codes.h"
 #include "../common/win32/find_child.h"
 #include "../common/win32/message_box.h"
+#include "../common/win32/queued_input.h"
 #include "dump_exchange.h"
 #include "serial_port.h"
 
 // The thread pumps no messages during a transfer. Looking at the queue every 100 ms or so
 // (without removing anything) keeps Windows from declaring the program hung during a long
-// download, while no input reaches any window.
+// download, while no input reaches any window; messages that other threads and programs send
+// are answered there.
 static void LookAtQueue(void*)
 {
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
 }
 
+// The running transfer as its progress reports tell it: the bar they move, the bytes that have
+// arrived and the bytes announced (both 0 until the length is known).
+struct TransferView {
+    HWND bar;
+    uint32_t done;
+    uint32_t total;
+};
+
+static TransferView Transfer = {nullptr, 0, 0};
+
 // The exchange reports at most about 20 times a second; each report moves the bar, which
 // repaints itself at once.
-static void ShowProgress(void* bar, uint32_t done, uint32_t total)
+static void ShowProgress(void* view, uint32_t done, uint32_t total)
 {
-    if (done == 0) SendMessageA((HWND)bar, PBM_SETRANGE32, 0, (LPARAM)total);
-    SendMessageA((HWND)bar, PBM_SETPOS, (WPARAM)done, 0);
+    TransferView* transfer = (TransferView*)view;
+    if (done == 0) SendMessageA(transfer->bar, PBM_SETRANGE32, 0, (LPARAM)total);
+    SendMessageA(transfer->bar, PBM_SETPOS, (WPARAM)done, 0);
+    transfer->done = done;
+    transfer->total = total;
+}
+
+void GetTransferCounts(int32_t* arrived, int32_t* announced)
+{
+    *arrived = (int32_t)Transfer.done;
+    *announced = (int32_t)Transfer.total;
 }
 
 INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM, LPARAM lParam)
@@ -56,22 +77,35 @@ int32_t DownloadDump(HWND parent, unsigned char** buffer, int32_t* count)
     SendMessageA(bar, PBM_SETRANGE32, 0, 0);
     SendMessageA(bar, PBM_SETSTEP, 1, 0);
 
+    Transfer = {bar, 0, 0};
     SerialLine line = SerialPortLine();
-    line.hooks = {bar, LookAtQueue, ShowProgress};
+    line.hooks = {&Transfer, LookAtQueue, ShowProgress};
     DumpPort port = SerialLineDumpPort(&line);
     int32_t received = 0;
     int32_t result = RunDumpExchange(&port, buffer, &received);
+    Transfer.bar = nullptr;
     if (result != 0) {
         DestroyWindow(dialog);
         if (result == ERR_READ_FAILED) *count = received;
         return result;
     }
 
+    // The last report gave the length the logger announced; fewer bytes is a transfer that broke
+    // off (the logger unplugged or stopped), which the box must not tell as a success.
     char text[256];
     ZeroBuffer(text, sizeof text);
-    FormatBounded(text, sizeof text, "Received %d bytes from ReadFile.", (int)received);
+    bool whole = (uint32_t)received == Transfer.total;
+    if (whole) {
+        FormatBounded(text, sizeof text, "Received %d bytes from ReadFile.", (int)received);
+    } else {
+        FormatBounded(text, sizeof text,
+                      "Received %d bytes from ReadFile.\nThe logger announced %d bytes; the transfer broke off.",
+                      (int)received, (int)Transfer.total);
+    }
     DestroyWindow(dialog);
-    ShowMessageBox(parent, text, "Read status", MB_OK | MB_ICONINFORMATION);
+    // Keys pressed during the transfer would otherwise answer the box the moment it appears.
+    DropQueuedInput();
+    ShowMessageBox(parent, text, "Read status", MB_OK | (whole ? MB_ICONINFORMATION : MB_ICONWARNING));
     *count = received;
     LogWrite("Read %d bytes from serial port.\n", (int)received);
     return 0;

@@ -7,13 +7,20 @@
 #include "../common/win32/win32.h"
 
 // Shows the progress dialog (owned by parent), runs the exchange with the logger over PortHandle,
-// removes the dialog and shows "Read status" with the byte count.
+// removes the dialog, throws away the keys and clicks that queued meanwhile, and shows
+// "Read status" with the byte count: with the information icon for the whole dump, with the
+// warning icon and the announced length when fewer bytes arrived.
 // *buffer receives the new dump block as soon as it is allocated (null when that fails) and is
 // otherwise left alone; the block then belongs to the caller. *count receives the bytes received
 // on success and on ERR_READ_FAILED (0 when the header read failed), and is otherwise left alone.
 // Results: 0; ERR_INVALID_ARG for a null argument, a dialog that cannot be created (after its box)
 // or a block that cannot be allocated; ERR_WRITE_FAILED; ERR_READ_FAILED; ERR_NO_DATA.
 int32_t DownloadDump(HWND parent, unsigned char** buffer, int32_t* count);
+
+// The bytes that have arrived and the bytes the logger announced in the running transfer (or the
+// last one), as its latest progress report gave them: at most about 50 ms old, and both 0 until
+// the length is known.
+void GetTransferCounts(int32_t* arrived, int32_t* announced);
 
 // The progress dialog's procedure.
 INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

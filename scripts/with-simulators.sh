@@ -6,7 +6,8 @@
 # after 1000 bytes, a stray byte waiting in the line, hang-up after 1000 bytes); COM12: the same
 # dump without faults; COM13: 257 datasets (one more than a download lists); COM14: the fixture
 # dump tests/fixtures/logger.bin (repeated ids, the golden files beside it); COM15: the same dump
-# with a hang-up after 96 bytes (tests/fixtures/logger-cut).
+# with a hang-up after 96 bytes (tests/fixtures/logger-cut); COM16: one dataset of 35,205 bytes
+# paced at the line rate (about 3 s), for what happens while a transfer runs.
 # The dumps served are also written to $SIMULATOR_DUMPS/dump-comN.bin (a file named
 # comN.bin would be the port itself to Windows).
 set -euo pipefail
@@ -26,10 +27,15 @@ trap stop EXIT
 
 export SIMULATOR_DUMPS="$WINEPREFIX/../simulator-dumps"
 mkdir -p "$SIMULATOR_DUMPS"
+# start PORT [--paced] OPTION...: unpaced unless --paced comes first.
 start() {
-  local port=$1
+  local port=$1 pacing=--unpaced
   shift
-  "$sim" --unpaced --link "$devices/$port" --write-dump "$SIMULATOR_DUMPS/dump-$port.bin" "$@" >/dev/null &
+  if [ "${1:-}" = --paced ]; then
+    pacing=
+    shift
+  fi
+  "$sim" $pacing --link "$devices/$port" --write-dump "$SIMULATOR_DUMPS/dump-$port.bin" "$@" >/dev/null &
   pids+=($!)
 }
 many=""
@@ -49,7 +55,8 @@ start com12 --pattern 3000
 start com13 --datasets "$many"
 start com14 --dump-file "$fixtures/logger.bin"
 start com15 --dump-file "$fixtures/logger.bin" --fault hangup-after:96
-for port in 3 4 5 6 7 8 9 10 11 12 13 14 15; do
+start com16 --paced --datasets "5:100:4400:xyz"
+for port in 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do
   tries=0
   until [ -L "$devices/com$port" ]; do
     tries=$((tries + 1))

@@ -173,3 +173,14 @@ bool ClickButtonAndWait(HWND mainWindow, int id, DWORD timeoutMs)
     DWORD_PTR result = 0;
     return SendMessageTimeoutA(button, BM_CLICK, 0, 0, 0, timeoutMs, &result) != 0;
 }
+
+int ProgressPosition(HWND mainWindow)
+{
+    HWND dialog = FindWindowA("#32770", "Nerladdning pågår");
+    if (dialog == nullptr || GetWindow(dialog, GW_OWNER) != mainWindow) return -1;
+    DWORD_PTR position = 0;
+    if (!SendMessageTimeoutA(FindChildById(dialog, ID_PROGRESS_BAR), PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG,
+                             SEND_TIMEOUT_MS, &position))
+        return -1;
+    return (int)position;
+}

@@ -49,6 +49,10 @@ bool WaitForListLines(HWND mainWindow, int count, DWORD timeoutMs);
 // Selects every line of the dataset list.
 bool SelectAllLines(HWND mainWindow);
 
+// The position of the progress dialog's bar (the bytes received so far), or -1 while no progress
+// dialog is shown.
+int ProgressPosition(HWND mainWindow);
+
 // Clicks the button and waits until its handler has finished; false when the button is missing
 // or disabled, or the handler is still running (a box waiting for an answer) after the time-out.
 bool ClickButtonAndWait(HWND mainWindow, int id, DWORD timeoutMs);

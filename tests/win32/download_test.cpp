@@ -5,6 +5,8 @@
 
 #include "common/win32/win32.h"
 
+#include <atomic>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -263,6 +265,81 @@ TEST_F(CommandTest, SavesEverySelectedDatasetAndKeepsRepeatedIdsApart)
     EXPECT_EQ(FolderEntries("."), entries);
 }
 
+// Runs work on a thread of its own, as another program acts on the window, while this thread
+// answers what it sends. False when the work has not ended within the bound.
+bool FromAnotherThread(const std::function<void()>& work)
+{
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        work();
+        done = true;
+    });
+    for (DWORD start = GetTickCount(); !done && GetTickCount() - start < 20000;) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    }
+    bool ended = done;
+    other.join();
+    return ended;
+}
+
+// Another program adds 300 lines to the list, selects some of the program's lines and some of
+// its own, and clicks "Spara data".
+void SaveWithForeignLines(HWND window, const std::vector<int>& selected)
+{
+    HWND list = FindChildById(window, ID_DATASET_LIST);
+    HWND save = FindChildById(window, ID_SAVE_BUTTON);
+    EnableWindow(save, TRUE);
+    ASSERT_TRUE(FromAnotherThread([&] {
+        DWORD_PTR result = 0;
+        for (int i = 0; i < 300; ++i)
+            SendMessageTimeoutA(list, LB_ADDSTRING, 0, (LPARAM) "id: 99\tfrequency: 1\tsamples: 2", SMTO_NORMAL,
+                                10000, &result);
+        for (int line : selected) SendMessageTimeoutA(list, LB_SETSEL, TRUE, line, SMTO_NORMAL, 10000, &result);
+        SendMessageTimeoutA(save, BM_CLICK, 0, 0, SMTO_NORMAL, 10000, &result);
+    }));
+}
+
+TEST_F(CommandTest, LinesThatAnotherProgramAddsAreNotSaved)
+{
+    // A download of 256 datasets first, so that the table has held entries far past the next
+    // download's: their dump is released (and filled with 0xDD by the counting allocator).
+    const struct {
+        const char* secondPort;  // COM14: the fixture dump, four datasets; COM6: no data
+        std::vector<int> selected;
+        std::vector<std::string> saved;
+    } cases[] = {
+        {"COM14", {0, 1, 5, 7, 255, 300}, {"id_7.txt", "id_9.txt"}},
+        {"COM6", {0, 5, 255, 299}, {}},
+    };
+    BoxRecorder boxes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondPort);
+        Connect("COM13");
+        OnDownload(window_);
+        ASSERT_EQ(ListLines().size(), 256u);
+        CloseSerialPort();
+        Connect(c.secondPort);
+        OnDownload(window_);
+        CloseSerialPort();
+        for (int i = 0; i < DATASET_TABLE_CAPACITY; ++i)
+            ASSERT_FALSE(InsideReleasedBlock(DatasetTable[i].data)) << "entry " << i << " points into a released dump";
+
+        std::string before = log_.Text();
+        ASSERT_NO_FATAL_FAILURE(SaveWithForeignLines(window_, c.selected));
+        EXPECT_EQ(log_.Text().substr(before.size()), std::to_string(c.selected.size()) + " selected items\r\n");
+        std::vector<std::string> entries = {"captured-log.txt"};
+        for (const std::string& name : c.saved) {
+            EXPECT_EQ(ReadBytes(name), Fixture("logger/" + name)) << name;
+            entries.push_back(name);
+        }
+        EXPECT_EQ(FolderEntries("."), entries) << "only the program's own datasets are saved";
+        for (const std::string& name : FolderEntries("."))
+            if (name != "captured-log.txt") DeleteFileA(name.c_str());
+    }
+}
+
 TEST_F(CommandTest, SavingNothingSelectedWritesNoFile)
 {
     Connect("COM3");
@@ -304,28 +381,45 @@ TEST_F(CommandTest, DatasetsThatCannotBeSavedAreNamedInOneBox)
             << log;
 }
 
-TEST_F(CommandTest, TheBoxNamesAllTheFilesOfAFullSelectionUncut)
+TEST_F(CommandTest, TheBoxNamesTwentyFilesAndCountsTheRestWhileTheLogNamesEvery)
 {
-    // 256 datasets with one id, so the names are as long as a save makes them (id_255_256.txt),
-    // and a folder in the way of every one.
+    // Datasets with one id, so the names are as long as a save makes them (id_255_256.txt), and a
+    // folder in the way of every one.
     static const unsigned char payload[] = {0x80, 0x01};
-    std::string expected;
+    const struct {
+        int failed;
+        const char* rest;  // what follows the twentieth name
+    } cases[] = {{20, ""}, {21, " och 1 till"}, {DATASET_TABLE_CAPACITY, " och 236 till"}};
+    std::string named;
     for (int i = 0; i < DATASET_TABLE_CAPACITY; ++i) {
         DatasetTable[i] = {255, 10, 2, payload};
-        AddListLine(List(), "id: 255\tfrequency: 10\tsamples: 1");
         std::string name = i == 0 ? "id_255.txt" : "id_255_" + std::to_string(i + 1) + ".txt";
         ASSERT_TRUE(CreateDirectoryA(name.c_str(), nullptr)) << name;
-        expected += (i == 0 ? "" : ", ") + name;
+        if (i < 20) named += (i == 0 ? "" : ", ") + name;
     }
-    DatasetCount = DATASET_TABLE_CAPACITY;
-    SelectAll();
-    BoxRecorder boxes;
-    OnSaveData(window_);
-    ExpectOneBox(boxes.Boxes(), window_, "Kunde inte spara data",
-                 ("Följande dataset kunde inte sparas: " + expected +
-                  ".\nKontrollera att filerna inte är skrivskyddade och att det finns plats på disken.")
-                     .c_str(),
-                 MB_OK | MB_ICONWARNING);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failed);
+        SendMessageA(List(), LB_RESETCONTENT, 0, 0);
+        for (int i = 0; i < c.failed; ++i) AddListLine(List(), "id: 255\tfrequency: 10\tsamples: 2");
+        DatasetCount = c.failed;
+        SelectAll();
+        BoxRecorder boxes;
+        std::string before = log_.Text();
+        OnSaveData(window_);
+        ExpectOneBox(boxes.Boxes(), window_, "Kunde inte spara data",
+                     ("Följande dataset kunde inte sparas: " + named + c.rest +
+                      ".\nKontrollera att filerna inte är skrivskyddade och att det finns plats på disken.")
+                         .c_str(),
+                     MB_OK | MB_ICONWARNING);
+        std::string log = log_.Text().substr(before.size());
+        EXPECT_NE(log.find("Error: dataset 255 could not be saved to id_255.txt.\r\n"), std::string::npos);
+        std::string last = "id_255_" + std::to_string(c.failed) + ".txt";
+        EXPECT_NE(log.find("Error: dataset 255 could not be saved to " + last + ".\r\n"), std::string::npos) << last;
+        size_t lines = 0;
+        for (size_t at = log.find("Error: dataset"); at != std::string::npos; at = log.find("Error: dataset", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, (size_t)c.failed) << "the log names every file";
+    }
 }
 
 }  // namespace

@@ -47,12 +47,17 @@ public:
         CloseHandle(process_.hThread);
     }
     HWND Window() const { return window_; }
-    DWORD CloseAndWait()
+    // The exit code once the program has ended; 1234 while it still runs after 30 s.
+    DWORD WaitForExit()
     {
-        PostMessageA(window_, WM_CLOSE, 0, 0);
         DWORD exitCode = 1234;
         if (WaitForSingleObject(process_.hProcess, 30000) == WAIT_OBJECT_0) GetExitCodeProcess(process_.hProcess, &exitCode);
         return exitCode;
+    }
+    DWORD CloseAndWait()
+    {
+        PostMessageA(window_, WM_CLOSE, 0, 0);
+        return WaitForExit();
     }
 
 private:
@@ -140,11 +145,18 @@ TEST(EndToEnd, TheFailureBoxesAndWhatArrivedBeforeAHangUp)
     Disconnect(window);
 
     // A logger that hangs up after 96 bytes of the fixture dump, inside its third dataset: what
-    // arrived is listed and can be saved.
+    // arrived is listed and can be saved. The hang-up reaches the program as a read that returns
+    // nothing, or, when it comes while the program's read of the next byte waits, as a failing
+    // read: a pty gives the simulator no way to tell the two moments apart, and both answers
+    // tell the user that the dump is not whole.
     Connect(window, "COM15");
     ProgramBox status = Download(window);
-    EXPECT_EQ(status.caption, "Read status");
-    EXPECT_EQ(status.text, "Received 96 bytes from ReadFile.");
+    if (status.caption == "Read status") {
+        EXPECT_EQ(status.text, "Received 96 bytes from ReadFile.\nThe logger announced 120 bytes; the transfer broke off.");
+    } else {
+        EXPECT_EQ(status.caption, "Läsfel vid nerladdning av data");
+        EXPECT_EQ(status.text, "96 bytes laddades ner från enheten, vilket inte är den färväntade mängden.");
+    }
     ASSERT_TRUE(WaitForListLines(window, 3, 10000));
     std::vector<std::string> arrived = {"id: 7\tfrequency: 25\tsamples: 58", "id: 9\tfrequency: 10\tsamples: 10",
                                         "id: 7\tfrequency: 50\tsamples: 13"};
@@ -155,6 +167,60 @@ TEST(EndToEnd, TheFailureBoxesAndWhatArrivedBeforeAHangUp)
     ExpectSavedFiles(scratch, "logger-cut", {"id_7_2.txt"});
     Disconnect(window);
     EXPECT_EQ(program.CloseAndWait(), 0u);
+}
+
+// Waits until the progress dialog's bar has passed the position; the position reached, or -1
+// when it did not get there within the bound.
+int WaitForProgressPast(HWND window, int position)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < BOX_TIMEOUT_MS; Sleep(20)) {
+        int now = ProgressPosition(window);
+        if (now > position) return now;
+    }
+    return -1;
+}
+
+TEST(EndToEnd, AClosePassedDuringTheTransferWaitsForItAndThenEndsTheProgram)
+{
+    // The title bar's close button and the taskbar's Close post SC_CLOSE; another program, or the
+    // taskbar of some systems, sends WM_CLOSE.
+    const struct {
+        const char* name;
+        bool sent;
+    } cases[] = {{"WM_CLOSE sent", true}, {"SC_CLOSE posted", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory scratch;
+        RunningProgram program(scratch.Path());
+        HWND window = program.Window();
+        ASSERT_NE(window, nullptr);
+        // A logger that sends 35,205 bytes at the line rate: about three seconds of data.
+        Connect(window, "COM16");
+        ASSERT_TRUE(ClickButton(window, ID_DOWNLOAD_BUTTON));
+        int position = WaitForProgressPast(window, 0);
+        ASSERT_GT(position, 0) << "the data did not begin to arrive";
+        if (c.sent) {
+            DWORD_PTR result = 0;
+            ASSERT_NE(SendMessageTimeoutA(window, WM_CLOSE, 0, 0, SMTO_NORMAL, BOX_TIMEOUT_MS, &result), 0);
+        } else {
+            ASSERT_TRUE(PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0));
+        }
+        EXPECT_TRUE(IsWindow(window)) << "the window went while the transfer ran";
+        EXPECT_GT(WaitForProgressPast(window, position), position) << "the transfer stopped";
+        EXPECT_TRUE(IsWindow(window)) << "the window went while the transfer ran";
+
+        ProgramBox box = WaitForBox(window, BOX_TIMEOUT_MS);
+        EXPECT_EQ(box.caption, "Read status");
+        EXPECT_EQ(box.text, "Received 35205 bytes from ReadFile.");
+        EXPECT_TRUE(AnswerBox(box, IDOK));
+        EXPECT_EQ(program.WaitForExit(), 0u) << "the close ends the program once the download has returned";
+        std::string log = ReadBytes(scratch.File("logfile.txt"));
+        EXPECT_NE(log.find("Read 35205 bytes from serial port.\r\nHeader decoded:\r\n   id: 5\r\n   frequency: 100\r\n"),
+                  std::string::npos)
+            << log;
+        const std::string end = "   data length: 35200\r\n";
+        EXPECT_TRUE(log.size() >= end.size() && log.compare(log.size() - end.size(), end.size(), end) == 0) << log;
+    }
 }
 
 }  // namespace

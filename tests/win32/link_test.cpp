@@ -38,6 +38,29 @@ bool ReadState(HANDLE port, DCB* state)
     return GetCommState(port, state) != 0;
 }
 
+// Watches the port-state record on its way into the port. A pty drops parity (and forces 8 data
+// bits) whatever it is told, so only the record handed to SetCommState shows what the program
+// asked for.
+DCB WrittenState;
+int StatesWritten = 0;
+
+BOOL WINAPI WriteAndRecordState(HANDLE port, LPDCB state)
+{
+    WrittenState = *state;
+    ++StatesWritten;
+    return SetCommState(port, state);
+}
+
+// Opens the port with the state record watched; its result.
+int32_t OpenRecordingState(const char* name)
+{
+    StatesWritten = 0;
+    CommStateWriter = WriteAndRecordState;
+    int32_t result = OpenSerialPort(name, nullptr);
+    CommStateWriter = SetCommState;
+    return result;
+}
+
 // The main window and a log for every test; the port is closed after each.
 class LinkTest : public ::testing::Test {
 protected:
@@ -58,6 +81,9 @@ protected:
     ScratchDirectory scratch_;
     LogCapture log_;
     PauseRecorder pause_;
+    // No box is shown for real, so a test whose port does not open fails instead of waiting for
+    // an answer; the tests record the boxes they look at with recorders of their own.
+    BoxRecorder unlookedAtBoxes_;
     HWND window_ = nullptr;
 };
 
@@ -79,13 +105,15 @@ TEST_F(LinkTest, OpensAt115200EightNoneOneWithBoundedTimeoutsAndClosesTwice)
     ASSERT_TRUE(SetCommTimeouts(previous, &unbounded));
     CloseHandle(previous);
 
-    ASSERT_EQ(OpenSerialPort("COM12", nullptr), 0);
+    ASSERT_EQ(OpenRecordingState("COM12"), 0);
     ASSERT_NE(PortHandle, nullptr);
+    ASSERT_EQ(StatesWritten, 1);
+    EXPECT_EQ(WrittenState.ByteSize, 8);
+    EXPECT_EQ(WrittenState.Parity, NOPARITY);
+    EXPECT_FALSE(WrittenState.fParity);
     DCB state;
     ASSERT_TRUE(ReadState(PortHandle, &state));
     EXPECT_EQ(state.BaudRate, 115200u);
-    EXPECT_EQ(state.ByteSize, 8);
-    EXPECT_EQ(state.Parity, NOPARITY);
     EXPECT_EQ(state.StopBits, ONESTOPBIT);
     EXPECT_FALSE(state.fOutX);
     EXPECT_FALSE(state.fInX);
@@ -152,9 +180,6 @@ TEST_F(LinkTest, ANullOrOverlongNameOpensNothing)
     EXPECT_EQ(PortHandle, nullptr);
 }
 
-// Watches the port-state record on its way in and out of the port.
-DCB WrittenState;
-int StatesWritten = 0;
 
 // The state as a port that another program configured on real hardware would give it: Wine's
 // serial layer on a pty keeps only CTS flow control of these.
@@ -168,13 +193,6 @@ BOOL WINAPI ReadStateLeftByAnotherProgram(HANDLE port, LPDCB state)
     state->fDtrControl = DTR_CONTROL_ENABLE;
     state->fRtsControl = RTS_CONTROL_ENABLE;
     return TRUE;
-}
-
-BOOL WINAPI WriteAndRecordState(HANDLE port, LPDCB state)
-{
-    WrittenState = *state;
-    ++StatesWritten;
-    return SetCommState(port, state);
 }
 
 TEST_F(LinkTest, FlowControlAndAbortOnErrorLeftByAnotherProgramAreCleared)
@@ -197,12 +215,9 @@ TEST_F(LinkTest, FlowControlAndAbortOnErrorLeftByAnotherProgramAreCleared)
     ASSERT_EQ(CloseSerialPort(), 0);
 
     // The rest, in the record the port is given.
-    StatesWritten = 0;
     CommStateReader = ReadStateLeftByAnotherProgram;
-    CommStateWriter = WriteAndRecordState;
-    int32_t result = OpenSerialPort("COM12", nullptr);
+    int32_t result = OpenRecordingState("COM12");
     CommStateReader = GetCommState;
-    CommStateWriter = SetCommState;
     ASSERT_EQ(result, 0);
     ASSERT_EQ(StatesWritten, 1);
     EXPECT_FALSE(WrittenState.fOutxCtsFlow);
@@ -223,7 +238,7 @@ TEST_F(LinkTest, DownloadsAMultiRecordDumpAfterTheRealPauseAndReportsIt)
     int32_t count = -1;
     DWORD start = GetTickCount();
     ASSERT_EQ(DownloadDump(window_, &block, &count), 0);
-    EXPECT_GE(GetTickCount() - start, (DWORD)WAKE_UP_PAUSE_MS) << "the wake-up pause";
+    EXPECT_GE(GetTickCount() - start, 3000u) << "the wake-up pause";
     ASSERT_EQ(count, 395);
     std::string log = log_.Text();
     DatasetEntry table[8];
@@ -285,28 +300,87 @@ TEST_F(LinkTest, MessagesSentByOthersAreAnsweredDuringTheTransfer)
     free(block);
 }
 
+// What the progress bar is told, recorded by a hook on this thread's window procedures: the
+// dialog is gone before the transfer returns, so the bar cannot be read afterwards.
+struct BarMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<BarMessage> BarMessages;
+
+LRESULT CALLBACK RecordBarMessage(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* sent = (const CWPSTRUCT*)lParam;
+    if (code == HC_ACTION && (sent->message == PBM_SETRANGE32 || sent->message == PBM_SETPOS) &&
+        GetDlgCtrlID(sent->hwnd) == ID_PROGRESS_BAR)
+        BarMessages.push_back({sent->message, sent->wParam, sent->lParam});
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(LinkTest, TheProgressBarEndsAtTheBytesReceivedOfTheLengthAnnounced)
+{
+    const struct {
+        const char* port;
+        LPARAM announced;
+        WPARAM received;
+    } cases[] = {{"COM12", 3000, 3000}, {"COM8", 3000, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        ASSERT_EQ(OpenSerialPort(c.port, nullptr), 0);
+        BarMessages.clear();
+        HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, RecordBarMessage, nullptr, GetCurrentThreadId());
+        ASSERT_NE(hook, nullptr);
+        BoxRecorder boxes;
+        unsigned char* block = nullptr;
+        int32_t count = -1;
+        EXPECT_EQ(DownloadDump(window_, &block, &count), 0);
+        UnhookWindowsHookEx(hook);
+        free(block);
+        CloseSerialPort();
+        const BarMessage* range = nullptr;
+        const BarMessage* position = nullptr;
+        for (const BarMessage& m : BarMessages) (m.message == PBM_SETRANGE32 ? range : position) = &m;
+        ASSERT_NE(range, nullptr);
+        ASSERT_NE(position, nullptr);
+        EXPECT_EQ(range->wParam, 0u);
+        EXPECT_EQ(range->lParam, c.announced);
+        EXPECT_EQ(position->wParam, c.received) << "the bar's last position";
+    }
+}
+
 struct AnswerCase {
     const char* port;
     int32_t result;
     int32_t count;        // what *count holds afterwards; -1 when left alone
     bool blockStored;     // *buffer replaced by a new block
     const char* logged;
-    bool readStatusBox;   // "Received <count> bytes from ReadFile."
+    const char* box;      // the text of "Read status"; null when there is none
+    UINT icon;
+    // A hang-up may also reach the program as a failing read of the next byte: a pty gives the
+    // simulator no way to see that the host's read is pending, so which one comes is not ours.
+    bool orReadError;
 };
+
+const char BROKE_OFF_AFTER_1000[] = "Received 1000 bytes from ReadFile.\nThe logger announced 3000 bytes; the transfer broke off.";
 
 TEST_F(LinkTest, ReportsEveryAnswerOfTheLoggerWithItsContract)
 {
     const AnswerCase cases[] = {
-        {"COM4", 0, 1, true, "The data chunk size is: 1 bytes\r\nRead 1 bytes from serial port.\r\n", true},
-        {"COM5", ERR_NO_DATA, -1, false, "Read 0 bytes in header scan.\r\n", false},
-        {"COM6", ERR_NO_DATA, -1, false, "Read 3 bytes in header scan.\r\n", false},
-        {"COM7", ERR_NO_DATA, -1, false, "Read 2 bytes in header scan.\r\n", false},
-        {"COM8", 0, 1000, true, "Expected 3000 bytes, only got 1000\r\nRead 1000 bytes from serial port.\r\n", true},
-        {"COM9", 0, 3000, true, "Read 3000 bytes from serial port.\r\n", true},
-        {"COM10", 0, 3000, true, "Read 3 bytes in header scan.\r\nThe data chunk size is: 3000 bytes\r\n", true},
+        {"COM4", 0, 1, true, "The data chunk size is: 1 bytes\r\nRead 1 bytes from serial port.\r\n",
+         "Received 1 bytes from ReadFile.", MB_ICONINFORMATION, false},
+        {"COM5", ERR_NO_DATA, -1, false, "Read 0 bytes in header scan.\r\n", nullptr, 0, false},
+        {"COM6", ERR_NO_DATA, -1, false, "Read 3 bytes in header scan.\r\n", nullptr, 0, false},
+        {"COM7", ERR_NO_DATA, -1, false, "Read 2 bytes in header scan.\r\n", nullptr, 0, false},
+        {"COM8", 0, 1000, true, "Expected 3000 bytes, only got 1000\r\nRead 1000 bytes from serial port.\r\n",
+         BROKE_OFF_AFTER_1000, MB_ICONWARNING, false},
+        {"COM9", 0, 3000, true, "Read 3000 bytes from serial port.\r\n", "Received 3000 bytes from ReadFile.",
+         MB_ICONINFORMATION, false},
+        {"COM10", 0, 3000, true, "Read 3 bytes in header scan.\r\nThe data chunk size is: 3000 bytes\r\n",
+         "Received 3000 bytes from ReadFile.", MB_ICONINFORMATION, false},
         // Wine's ReadFile on a pty whose other end hung up succeeds with no bytes, so the transfer
         // ends short there, with everything that arrived kept.
-        {"COM11", 0, 1000, true, "Expected 3000 bytes, only got 1000\r\n", true},
+        {"COM11", 0, 1000, true, "Expected 3000 bytes, only got 1000\r\n", BROKE_OFF_AFTER_1000, MB_ICONWARNING, true},
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.port);
@@ -316,25 +390,30 @@ TEST_F(LinkTest, ReportsEveryAnswerOfTheLoggerWithItsContract)
         unsigned char* block = &sentinel;
         int32_t count = -1;
         std::string before = log_.Text();
-        EXPECT_EQ(DownloadDump(window_, &block, &count), c.result);
+        int32_t result = DownloadDump(window_, &block, &count);
         std::string added = log_.Text().substr(before.size());
+        const bool readError = c.orReadError && result == ERR_READ_FAILED;
+        if (!readError) {
+            EXPECT_EQ(result, c.result);
+            EXPECT_NE(added.find(c.logged), std::string::npos) << added;
+        } else {
+            EXPECT_NE(added.find("Serial port read failed, error: "), std::string::npos) << added;
+        }
         EXPECT_EQ(count, c.count);
-        EXPECT_NE(added.find(c.logged), std::string::npos) << added;
         EXPECT_EQ(block != &sentinel, c.blockStored);
         if (c.blockStored && block != nullptr) {
             for (int32_t i = 0; i < c.count; ++i) ASSERT_EQ(block[i], PatternByte(i)) << "byte " << i;
             free(block);
         }
-        if (c.readStatusBox) {
-            std::string text = "Received " + std::to_string(c.count) + " bytes from ReadFile.";
-            ExpectOneBox(boxes.Boxes(), window_, "Read status", text.c_str(), MB_OK | MB_ICONINFORMATION);
+        if (c.box != nullptr && !readError) {
+            ExpectOneBox(boxes.Boxes(), window_, "Read status", c.box, MB_OK | c.icon);
         } else {
             EXPECT_TRUE(boxes.Boxes().empty());
         }
         EXPECT_EQ(FindWindowA(nullptr, "Nerladdning p\xE5g\xE5r"), nullptr);
         CloseSerialPort();
     }
-    EXPECT_EQ(pause_.Milliseconds(), sizeof cases / sizeof cases[0] * WAKE_UP_PAUSE_MS) << "one pause a transfer";
+    EXPECT_EQ(pause_.Milliseconds(), sizeof cases / sizeof cases[0] * 3000) << "one pause a transfer";
 }
 
 TEST_F(LinkTest, AHeaderReadThatFailsSetsTheCountToZero)
@@ -464,15 +543,20 @@ TEST_F(LinkTest, ConnectLoadsTheSettingsOrWarnsAndConnects)
     fputs("baudrate 300\nparity even\nstopbits 2\n", settings);
     fclose(settings);
     BoxRecorder boxes;
+    StatesWritten = 0;
+    CommStateWriter = WriteAndRecordState;
     Press(window_, ID_CONNECT_BUTTON);
+    CommStateWriter = SetCommState;
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(ConnectionState, STATE_CONNECTED);
     EXPECT_EQ(SerialSettings.baudRate, 300);
     EXPECT_EQ(SerialSettings.parity, 2);
+    ASSERT_EQ(StatesWritten, 1);
+    EXPECT_EQ(WrittenState.Parity, NOPARITY);
+    EXPECT_FALSE(WrittenState.fParity);
     DCB state;
     ASSERT_TRUE(ReadState(PortHandle, &state));
     EXPECT_EQ(state.BaudRate, 115200u);
-    EXPECT_EQ(state.Parity, NOPARITY);
     EXPECT_EQ(state.StopBits, ONESTOPBIT);
 }
 

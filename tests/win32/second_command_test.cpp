@@ -1,19 +1,24 @@
-// Clicks that another thread sends to the main window's buttons while a command runs: during the
-// wake-up pause, during the data loop and while a command's box is up. They are answered and
-// refused, and the running command ends as it would have without them.
+// What reaches the main window from outside while a command runs. Clicks that another thread sends
+// to its buttons during the wake-up pause, during the data loop and while a command's box is up
+// are answered and refused, and the running command ends as it would have without them. Keys
+// typed during a transfer do not answer the box that follows it, and a log-off is refused during
+// a download.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include "common/win32/win32.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/control_ids.h"
 #include "common/dump_memory.h"
 #include "common/win32/find_child.h"
+#include "common/win32/shutdown_block.h"
 #include "data/download_command.h"
 #include "link/connection.h"
 #include "link/dump_exchange.h"
@@ -27,11 +32,20 @@ namespace {
 const DWORD BOUND_MS = 20000;
 const DWORD POLL_MS = 10;
 
+// Something another thread does while a command runs: started once, then waited for.
+class Interference {
+public:
+    virtual ~Interference() = default;
+    virtual void Start() = 0;
+    // Waits up to the given time for the end; true once it has ended.
+    virtual bool WaitDone(DWORD milliseconds) const = 0;
+};
+
 // Clicks controls of the main window from a thread of its own, as an automation tool does:
 // BM_CLICK, sent, so each click returns once the main window's thread has answered it. Given a
 // box caption, the clicks wait until that box is up, and the box is then closed with the answer.
 // A click not answered within the bound ends the clicks there.
-class Clicker {
+class Clicker : public Interference {
 public:
     Clicker(std::vector<HWND> controls, const char* boxCaption = nullptr, int boxAnswer = IDOK)
         : controls_(std::move(controls)), boxCaption_(boxCaption), boxAnswer_(boxAnswer)
@@ -42,10 +56,10 @@ public:
         Finish();
         if (thread_ != nullptr) CloseHandle(thread_);
     }
-    void Start() { thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr); }
+    void Start() override { thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr); }
     bool Started() const { return thread_ != nullptr; }
     // Waits up to the given time for the clicks to end; true once they have.
-    bool WaitDone(DWORD milliseconds) const
+    bool WaitDone(DWORD milliseconds) const override
     {
         return thread_ != nullptr && WaitForSingleObject(thread_, milliseconds) == WAIT_OBJECT_0;
     }
@@ -118,12 +132,12 @@ std::string PipeDump()
 }
 
 // Plays a logger on a named pipe: it answers the request with the dump's length and its first
-// 1000 bytes, starts the clicker, and then gives one byte at a time, so the data loop goes on
-// reading and looking at the queue, until the clicks are over; then the rest. Clicks still not
-// over after 2000 of those bytes end the line there, short.
+// 1000 bytes, starts the interference (the clicks), and then gives one byte at a time, so the data
+// loop goes on reading and looking at the queue, until the interference is over; then the rest.
+// An interference still not over after 2000 of those bytes ends the line there, short.
 class DrippingLogger {
 public:
-    explicit DrippingLogger(Clicker* clicker) : clicker_(clicker)
+    explicit DrippingLogger(Interference* clicker) : clicker_(clicker)
     {
         server_ = CreateNamedPipeA("\\\\.\\pipe\\zelkorva-dripping-logger", PIPE_ACCESS_DUPLEX,
                                    PIPE_TYPE_BYTE | PIPE_WAIT, 1, 65536, 65536, 0, nullptr);
@@ -178,7 +192,7 @@ private:
         return 0;
     }
 
-    Clicker* clicker_;
+    Interference* clicker_;
     HANDLE server_;
     HANDLE client_;
     HANDLE thread_;
@@ -422,6 +436,290 @@ TEST_F(SecondCommandTest, TheConfigurationNoticeHoldsNoCommandOff)
     EXPECT_EQ(boxes_.Boxes()[0].owner, nullptr);
     EXPECT_EQ(boxes_.Boxes()[1].caption, "Inställningar kunde inte läsas");
     EXPECT_EQ(ConnectionState, STATE_CONNECTED);
+}
+
+// Does its work on a thread of its own once started.
+class ThreadAction : public Interference {
+public:
+    explicit ThreadAction(std::function<void()> work) : work_(std::move(work)) {}
+    ~ThreadAction() override
+    {
+        if (thread_.joinable()) thread_.join();
+    }
+    void Start() override
+    {
+        thread_ = std::thread([this] {
+            work_();
+            done_ = true;
+        });
+    }
+    bool WaitDone(DWORD milliseconds) const override
+    {
+        for (DWORD waited = 0; !done_ && waited < milliseconds; waited += 5) Sleep(5);
+        return done_;
+    }
+
+private:
+    std::function<void()> work_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// The wake-up pause, recorded: its first slice starts the work and returns once it is done.
+Interference* PauseWork = nullptr;
+
+void PauseWhileWorking(uint32_t)
+{
+    if (PauseWork == nullptr) return;
+    Interference* work = PauseWork;
+    PauseWork = nullptr;
+    work->Start();
+    work->WaitDone(BOUND_MS);
+}
+
+// Presses the keys in order and releases them in the reverse order, as the keyboard does;
+// false when SendInput did not take them all.
+bool TypeKeys(const std::vector<WORD>& keys)
+{
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT press = {};
+        press.type = INPUT_KEYBOARD;
+        press.ki.wVk = key;
+        inputs.push_back(press);
+    }
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        INPUT release = {};
+        release.type = INPUT_KEYBOARD;
+        release.ki.wVk = *key;
+        release.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(release);
+    }
+    return SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+// Waits for the box with the caption, watches it for two seconds and then answers it with OK.
+class BoxWatcher {
+public:
+    explicit BoxWatcher(const char* caption) : thread_([this, caption] { Watch(caption); }) {}
+    ~BoxWatcher() { Join(); }
+    void Join()
+    {
+        if (thread_.joinable()) thread_.join();
+    }
+    // The box's text; empty when it never came.
+    const std::string& Text() const { return text_; }
+    // How long it stayed up before the watcher answered it (at most 2000 ms).
+    DWORD StayedUp() const { return stayedUp_; }
+
+private:
+    void Watch(const char* caption)
+    {
+        HWND box = nullptr;
+        for (DWORD waited = 0; box == nullptr && waited < BOUND_MS; waited += POLL_MS) {
+            box = FindWindowA("#32770", caption);
+            if (box == nullptr) Sleep(POLL_MS);
+        }
+        if (box == nullptr) return;
+        char text[512] = "";
+        GetWindowTextA(GetDlgItem(box, 0xFFFF), text, sizeof text);
+        text_ = text;
+        DWORD start = GetTickCount();
+        while (IsWindow(box) && GetTickCount() - start < 2000) Sleep(POLL_MS);
+        stayedUp_ = IsWindow(box) ? 2000 : GetTickCount() - start;
+        DWORD_PTR result = 0;
+        if (IsWindow(box))
+            SendMessageTimeoutA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0, SMTO_NORMAL, BOUND_MS, &result);
+    }
+
+    std::string text_;
+    DWORD stayedUp_ = 0;
+    std::thread thread_;
+};
+
+// Shows the main window and makes it the foreground window, which SendInput types into.
+void BringToTheForeground(HWND window)
+{
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+enum Moment { IN_THE_PAUSE, IN_THE_DATA_LOOP };
+
+struct KeysCase {
+    const char* keysName;
+    Moment moment;
+    const char* port;  // the logger; null for the dripping logger on a pipe
+    std::vector<WORD> keys;
+    const char* caption;
+    const char* text;
+};
+
+TEST_F(SecondCommandTest, KeysTypedDuringATransferDoNotAnswerTheBoxThatFollows)
+{
+    BringToTheForeground(window_);
+    ASSERT_EQ(GetForegroundWindow(), window_);
+    const KeysCase cases[] = {
+        {"Space", IN_THE_PAUSE, "COM3", {VK_SPACE}, "Read status", "Received 395 bytes from ReadFile."},
+        {"Enter", IN_THE_PAUSE, "COM3", {VK_RETURN}, "Read status", "Received 395 bytes from ReadFile."},
+        {"Escape", IN_THE_DATA_LOOP, nullptr, {VK_ESCAPE}, "Read status", "Received 4005 bytes from ReadFile."},
+        {"Alt+F4", IN_THE_DATA_LOOP, nullptr, {VK_MENU, VK_F4}, "Read status", "Received 4005 bytes from ReadFile."},
+        // The download command's own boxes after a transfer.
+        {"Enter", IN_THE_PAUSE, "COM6", {VK_RETURN}, "Ingen data på enheten",
+         "Ingen data kunde hittas på enheten. Kontrollera att det finns mätdata på enhten, fortsätter problemet att "
+         "uppstå, kontakta supporten."},
+    };
+    for (const KeysCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keysName << (c.moment == IN_THE_PAUSE ? " in the pause" : " in the data loop")
+                                        << ", " << c.caption);
+        ASSERT_NO_FATAL_FAILURE(ConnectTo(c.port != nullptr ? c.port : "COM3"));
+        std::atomic<bool> typed{false};
+        // The progress dialog is the foreground window then: the keys go to the program's thread.
+        DWORD programThread = GetCurrentThreadId();
+        ThreadAction typing([&] {
+            typed = GetWindowThreadProcessId(GetForegroundWindow(), nullptr) == programThread && TypeKeys(c.keys);
+        });
+        void (*pause)(uint32_t) = PauseSleep;
+        std::unique_ptr<DrippingLogger> logger;
+        if (c.moment == IN_THE_PAUSE) {
+            PauseWork = &typing;
+            PauseSleep = PauseWhileWorking;
+        } else {
+            CloseSerialPort();
+            logger.reset(new DrippingLogger(&typing));
+            PortHandle = logger->Server();
+        }
+        boxes_.ShowForReal(c.caption);
+        BoxWatcher watcher(c.caption);
+        Press(window_, ID_DOWNLOAD_BUTTON);
+        PauseSleep = pause;
+        logger.reset();
+        watcher.Join();
+        boxes_.ShowForReal(nullptr);
+        EXPECT_TRUE(typed) << "the keys went to the program's window while the transfer ran";
+        EXPECT_EQ(watcher.Text(), c.text);
+        EXPECT_EQ(watcher.StayedUp(), 2000u) << "the box was answered by the keys";
+    }
+}
+
+// The reasons the download gives Windows for holding a log-off back, and their removal.
+struct ShutdownReasonCall {
+    HWND window;
+    bool create;
+    std::wstring reason;
+};
+std::vector<ShutdownReasonCall> ShutdownReasonCalls;
+std::atomic<size_t> ShutdownReasonCallCount{0};
+
+// As under Wine, which implements neither: FALSE, with error 120.
+BOOL WINAPI RecordReasonCreate(HWND window, LPCWSTR reason)
+{
+    ShutdownReasonCalls.push_back({window, true, reason != nullptr ? reason : L"<null>"});
+    ++ShutdownReasonCallCount;
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return FALSE;
+}
+
+BOOL WINAPI RecordReasonDestroy(HWND window)
+{
+    ShutdownReasonCalls.push_back({window, false, L""});
+    ++ShutdownReasonCallCount;
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return FALSE;
+}
+
+// The counts in the line "The session ended during the transfer: A of N bytes had arrived.",
+// as "A of N"; empty when the text holds no such line.
+std::string SessionEndCounts(const std::string& log)
+{
+    const std::string start = "The session ended during the transfer: ";
+    const std::string end = " bytes had arrived.\r\n";
+    size_t at = log.find(start);
+    if (at == std::string::npos) return "";
+    size_t counts = at + start.size();
+    size_t after = log.find(end, counts);
+    if (after == std::string::npos) return "";
+    return log.substr(counts, after - counts);
+}
+
+TEST_F(SecondCommandTest, ALogOffIsRefusedWhileADownloadRunsAndASessionsEndIsLogged)
+{
+    ShutdownReasonCalls.clear();
+    ShutdownReasonCallCount = 0;
+    ShutdownReasonCreator = RecordReasonCreate;
+    ShutdownReasonDestroyer = RecordReasonDestroy;
+    ASSERT_NO_FATAL_FAILURE(ConnectTo("COM3"));
+    CloseSerialPort();
+    std::atomic<LRESULT> answerDuring{-1};
+    std::atomic<size_t> reasonCallsDuring{0};
+    std::string logOnDisk;
+    ThreadAction session([&] {
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutA(window_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, BOUND_MS, &answer))
+            answerDuring = (LRESULT)answer;
+        reasonCallsDuring = ShutdownReasonCallCount.load();
+        SendMessageTimeoutA(window_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, BOUND_MS, &answer);
+        // As the file is on disk: the process would end now. (Wine's msvcrt writes every fprintf
+        // through at once, so here the line is there even without the program's flush; on
+        // Windows the stream keeps it in its buffer.)
+        logOnDisk = ReadBytes("captured-log.txt");
+    });
+    std::unique_ptr<DrippingLogger> logger(new DrippingLogger(&session));
+    PortHandle = logger->Server();
+    Press(window_, ID_DOWNLOAD_BUTTON);
+    logger.reset();
+    ShutdownReasonCreator = ShutdownBlockReasonCreate;
+    ShutdownReasonDestroyer = ShutdownBlockReasonDestroy;
+
+    EXPECT_EQ(answerDuring, 0) << "a log-off during the transfer is refused";
+    EXPECT_EQ(reasonCallsDuring, 1u) << "the reason is given before the transfer and kept during it";
+    int arrived = -1, announced = -1;
+    char rest = 0;
+    std::string counts = SessionEndCounts(logOnDisk);
+    EXPECT_EQ(sscanf(counts.c_str(), "%d of %d%c", &arrived, &announced, &rest), 2) << logOnDisk;
+    EXPECT_GE(arrived, 1) << logOnDisk;
+    EXPECT_LE(arrived, 4005) << logOnDisk;
+    EXPECT_EQ(announced, 4005) << logOnDisk;
+    EXPECT_EQ(ListLines(), PIPE_LINES) << "the transfer went on";
+
+    // Once the download has returned, a log-off goes ahead, and the reason was withdrawn.
+    EXPECT_NE(SendMessageA(window_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), 0);
+    ASSERT_EQ(ShutdownReasonCalls.size(), 2u);
+    EXPECT_TRUE(ShutdownReasonCalls[0].create);
+    EXPECT_EQ(ShutdownReasonCalls[0].window, window_);
+    EXPECT_TRUE(ShutdownReasonCalls[0].reason == L"Nerladdning fr\u00e5n dataloggern p\u00e5g\u00e5r.");
+    EXPECT_FALSE(ShutdownReasonCalls[1].create);
+    EXPECT_EQ(ShutdownReasonCalls[1].window, window_);
+    // A session that ends while nothing runs leaves the log as it was.
+    std::string before = log_.Text();
+    SendMessageA(window_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(log_.Text(), before);
+
+    // From its start the download holds a log-off back; before its transfer nothing has arrived.
+    Press(window_, ID_CONNECT_BUTTON);
+    ASSERT_EQ(ConnectionState, STATE_DISCONNECTED);
+    const char notConnected[] = "Ej ansluten till enheten";
+    boxes_.ShowForReal(notConnected);
+    answerDuring = -1;
+    ThreadAction sessionInTheBox([&] {
+        for (DWORD waited = 0; FindWindowA("#32770", notConnected) == nullptr && waited < BOUND_MS; waited += POLL_MS)
+            Sleep(POLL_MS);
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutA(window_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, BOUND_MS, &answer))
+            answerDuring = (LRESULT)answer;
+        SendMessageTimeoutA(window_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, BOUND_MS, &answer);
+        SendMessageTimeoutA(FindWindowA("#32770", notConnected), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0,
+                            SMTO_NORMAL, BOUND_MS, &answer);
+    });
+    sessionInTheBox.Start();
+    before = log_.Text();
+    Press(window_, ID_DOWNLOAD_BUTTON);
+    EXPECT_TRUE(sessionInTheBox.WaitDone(BOUND_MS));
+    boxes_.ShowForReal(nullptr);
+    EXPECT_EQ(answerDuring, 0);
+    EXPECT_EQ(SessionEndCounts(log_.Text().substr(before.size())), "0 of 0");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "app/main_controls.h"
 #include "app/main_window.h"
@@ -31,7 +32,7 @@ static int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     return answer;
 }
 
-BoxRecorder::BoxRecorder(std::vector<int> answers)
+BoxRecorder::BoxRecorder(std::vector<int> answers) : previous_(MessageBoxShower)
 {
     RecordedBoxes.clear();
     PendingAnswers = answers;
@@ -41,7 +42,7 @@ BoxRecorder::BoxRecorder(std::vector<int> answers)
 
 BoxRecorder::~BoxRecorder()
 {
-    MessageBoxShower = MessageBoxA;
+    MessageBoxShower = previous_;
 }
 
 const std::vector<ShownBox>& BoxRecorder::Boxes() const
@@ -66,32 +67,53 @@ void ExpectOneBox(const std::vector<ShownBox>& boxes, HWND owner, const char* ca
 std::set<void*> LiveBlocks;
 bool ReleasedUnknownBlock = false;
 size_t RefusedSize = 0;
+// Every block allocated, by its address, with its size.
+static std::map<void*, size_t> AllocatedBlocks;
 
 void* CountingAllocate(size_t byteCount)
 {
     if (byteCount == RefusedSize) return nullptr;
     void* block = malloc(byteCount);
+    if (block == nullptr) return nullptr;
     LiveBlocks.insert(block);
+    AllocatedBlocks[block] = byteCount;
     return block;
 }
 
 void CountingRelease(void* block)
 {
     if (block == nullptr) return;
-    // A block that is not alive is only noted: handing it to free would wreck the heap, and the
-    // test would end in a crash instead of saying what went wrong.
+    // A block that is not alive is only noted: the test says what went wrong instead of ending
+    // in a wrecked heap.
     if (LiveBlocks.erase(block) == 0) {
         ReleasedUnknownBlock = true;
         return;
     }
-    free(block);
+    memset(block, 0xDD, AllocatedBlocks[block]);
+}
+
+bool InsideReleasedBlock(const void* address)
+{
+    const char* at = (const char*)address;
+    for (const auto& allocated : AllocatedBlocks) {
+        const char* start = (const char*)allocated.first;
+        if (LiveBlocks.count(allocated.first) == 0 && at >= start && at < start + allocated.second) return true;
+    }
+    return false;
+}
+
+static void FreeAllocatedBlocks()
+{
+    for (const auto& allocated : AllocatedBlocks) free(allocated.first);
+    AllocatedBlocks.clear();
+    LiveBlocks.clear();
 }
 
 void StartCountingDumpBlocks()
 {
     free(DumpBuffer);
     DumpBuffer = nullptr;
-    LiveBlocks.clear();
+    FreeAllocatedBlocks();
     ReleasedUnknownBlock = false;
     RefusedSize = 0;
     DumpAllocate = CountingAllocate;
@@ -104,6 +126,7 @@ void EndCountingDumpBlocks()
     DumpBuffer = nullptr;
     EXPECT_TRUE(LiveBlocks.empty()) << LiveBlocks.size() << " dump blocks leaked";
     EXPECT_FALSE(ReleasedUnknownBlock) << "a block was released twice or was never allocated";
+    FreeAllocatedBlocks();
     DumpAllocate = malloc;
     DumpRelease = free;
 }

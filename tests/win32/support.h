@@ -3,9 +3,11 @@
 #define ZELKORVA_TEST_SUPPORT_H
 
 #include "common/win32/win32.h"
+#include "common/win32/message_box.h"
 
 #include <stdint.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,7 +23,8 @@ struct ShownBox {
 };
 
 // Puts an observer in place of MessageBoxA for its lifetime: every box is recorded and answered
-// with the next of the given answers (IDOK once they run out), without showing anything.
+// with the next of the given answers (IDOK once they run out), without showing anything. Inside
+// another recorder's lifetime it starts a new record, and the outer one records again after it.
 class BoxRecorder {
 public:
     explicit BoxRecorder(std::vector<int> answers = {});
@@ -30,6 +33,9 @@ public:
     // The next box with this caption (null: none) is shown for real by MessageBoxA, and neither
     // recorded nor answered here: for tests that act from another thread while a real box is up.
     void ShowForReal(const char* caption);
+
+private:
+    MessageBoxFunction previous_;
 };
 
 // Expects exactly one box, with the given owner, caption, text and type.
@@ -37,18 +43,23 @@ void ExpectOneBox(const std::vector<ShownBox>& boxes, HWND owner, const char* ca
 
 // Counting versions of DumpAllocate and DumpRelease, for tests to put in place: which dump blocks
 // are alive, whether a block was released that is not (twice, or never allocated), and a size
-// that cannot be had (0: every size can).
+// that cannot be had (0: every size can). A released block stays allocated, filled with 0xDD,
+// until EndCountingDumpBlocks, so that reading it afterwards gives those bytes instead of
+// whatever the heap put there.
 extern std::set<void*> LiveBlocks;
 extern bool ReleasedUnknownBlock;
 extern size_t RefusedSize;
 void* CountingAllocate(size_t byteCount);
 void CountingRelease(void* block);
 
+// True when address lies inside a block that has been released.
+bool InsideReleasedBlock(const void* address);
+
 // Drops the current dump and puts the counting versions in place, with nothing counted yet.
 void StartCountingDumpBlocks();
 
-// Drops the current dump, expects no block left alive and none released unknown, and puts the
-// real functions back.
+// Drops the current dump, expects no block left alive and none released unknown, frees the
+// released blocks and puts the real functions back.
 void EndCountingDumpBlocks();
 
 // Puts a recorder in place of the sleep of the wake-up pause for its lifetime: the pause asked
