@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "messages.h"
+
 // Exit codes.
 enum {
     EXIT_OK = 0,
@@ -39,11 +41,8 @@ struct CliOptions {
     std::string format = "text";   // export: "text" (the program's files) or "csv"
 };
 
-// Writes "zelkorva-cli: message" to standard error and returns code.
-int Error(int code, const std::string& message);
-
-// Reads a whole dump file; false, with errno set, when it cannot be read.
-bool ReadDumpFile(const std::string& path, std::vector<unsigned char>* bytes);
+// Reads a whole dump file; 0, or the file module's result with the system's error number.
+int32_t ReadDumpFile(const std::string& path, std::vector<unsigned char>* bytes, uint32_t* systemError);
 
 // Decodes every record of the dump for the listing and the saves (an empty dump gives none);
 // the dataset table gets the first 256, as the program's list holds.
@@ -58,10 +57,6 @@ int CheckDecodedDump();
 
 // The datasets of the dump decoded last, every one.
 size_t DecodedDatasetCount();
-
-// Flushes standard output; false, said once on standard error with the reason, when anything
-// written to it failed.
-bool FlushStandardOutput();
 
 // Saves the selected datasets (every one with all) into the output folder in o.format. A file
 // that exists is left as it is unless o.force, and reported. Says which ids asked for are not in

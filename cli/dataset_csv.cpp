@@ -4,6 +4,7 @@
 #include <inttypes.h>
 #include <stdint.h>
 
+#include "../common/files.h"
 #include "../data/sample_records.h"
 
 void WriteDatasetCsv(FILE* out, const DatasetEntry& entry)
@@ -26,4 +27,14 @@ void WriteDatasetCsv(FILE* out, const DatasetEntry& entry)
             fputs(",,,\r\n", out);
         ++index;
     }
+}
+
+static void WriteOneDataset(FILE* out, const void* entry)
+{
+    WriteDatasetCsv(out, *(const DatasetEntry*)entry);
+}
+
+int32_t SaveDatasetCsvFile(const char* path, const DatasetEntry& entry, uint32_t* systemError)
+{
+    return WriteFileBeside(path, BINARY_FILE, WriteOneDataset, &entry, systemError);
 }

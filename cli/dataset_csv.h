@@ -3,6 +3,7 @@
 #ifndef ZELKORVA_CLI_DATASET_CSV_H
 #define ZELKORVA_CLI_DATASET_CSV_H
 
+#include <stdint.h>
 #include <stdio.h>
 
 #include "../data/dump_decoder.h"
@@ -11,5 +12,9 @@
 // frequency in seconds with six decimals, empty for a frequency of 0; a record with a counter
 // alone leaves x, y and z empty. Every field is a number or empty, so none is quoted.
 void WriteDatasetCsv(FILE* out, const DatasetEntry& entry);
+
+// Writes the rows to the file at path, replacing a file there, as SaveDatasetFile writes text:
+// 0, or the file module's result with the system's error number.
+int32_t SaveDatasetCsvFile(const char* path, const DatasetEntry& entry, uint32_t* systemError);
 
 #endif

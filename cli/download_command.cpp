@@ -12,20 +12,20 @@
 #include <vector>
 
 #include "../common/dump_memory.h"
+#include "../common/files.h"
 #include "../common/format_bounded.h"
 #include "../common/result_codes.h"
 #include "../data/dump_decoder.h"
 #include "../link/serial_line.h"
 #include "cli_common.h"
 #include "formatted.h"
-#include "cli_platform.h"
-#include "download_platform.h"
 #include "download_progress.h"
 #include "dump_file.h"
 #include "interruption.h"
+#include "messages.h"
 #include "port_names.h"
 #include "port_transfer.h"
-#include "steady_clock.h"
+#include "terminal.h"
 
 namespace {
 
@@ -55,9 +55,7 @@ int Fail(PortRun* run, int code, const std::string& text)
 // Reports a file error with the system's reason: "zelkorva-cli: PATH: what: reason".
 int FailOnFile(PortRun* run, const std::string& path, const char* what, uint32_t error)
 {
-    char reason[256];
-    SystemErrorText(error, reason, sizeof reason);
-    std::string text = path + ": " + what + ": " + reason;
+    std::string text = FileProblem(path, what, error);
     fprintf(stderr, "zelkorva-cli: %s\n", text.c_str());
     run->summary = text;
     return EXIT_FILE;
@@ -67,7 +65,7 @@ int FailOnFile(PortRun* run, const std::string& path, const char* what, uint32_t
 void DescribeOpenFailure(const char* port, SerialOpenFailure failure, uint32_t systemError, char* message,
                          size_t capacity)
 {
-    char systemText[256];
+    std::string systemText;
     const char* reason;
     switch (failure) {
     case SERIAL_NO_SUCH_PORT: reason = "no such serial port"; break;
@@ -76,28 +74,11 @@ void DescribeOpenFailure(const char* port, SerialOpenFailure failure, uint32_t s
     case SERIAL_PERMISSION_DENIED: reason = "permission denied"; break;
     case SERIAL_NOT_A_PORT: reason = "not a serial port"; break;
     default:
-        SystemErrorText(systemError, systemText, sizeof systemText);
-        reason = systemText;
+        systemText = SystemReason(systemError);
+        reason = systemText.c_str();
         break;
     }
     FormatBounded(message, capacity, "%s: %s", port, reason);
-}
-
-// Whether files can be made in the folder: a file made there and removed again.
-bool FolderTakesFiles(const std::string& folder, uint32_t* error)
-{
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        std::string probe = folder + "/.zelkorva-cli-write-test-" + std::to_string(SteadyMs() + attempt);
-        bool exists = false;
-        FILE* file = CreateNewFile(probe.c_str(), error, &exists);
-        if (file != nullptr) {
-            fclose(file);
-            remove(probe.c_str());
-            return true;
-        }
-        if (!exists) return false;
-    }
-    return false;
 }
 
 // Opens the port and makes its folder and its dump file, so that a mistyped path costs nothing:
@@ -118,15 +99,15 @@ int PreparePort(PortRun* run, const CliOptions& o, time_t now)
     bool saving = o.all || o.haveIds;
     bool defaultDump = o.keepDump.empty();
     int code = -1;
-    if ((saving || defaultDump) && !MakeFolderTelling(transfer->folder.c_str(), &error)) {
+    if ((saving || defaultDump) && MakeFolder(transfer->folder.c_str(), &error) != 0) {
         code = FailOnFile(run, transfer->folder, "cannot make the folder", error);
     } else if (defaultDump) {
-        if (!CreateDefaultDumpFile(&transfer->dumpFile, transfer->folder, PortFileName(transfer->port), now, &error))
+        if (CreateDefaultDumpFile(&transfer->dumpFile, transfer->folder, PortFileName(transfer->port), now, &error) != 0)
             code = FailOnFile(run, transfer->folder + "/" + DefaultDumpName(PortFileName(transfer->port), now, 1),
                               "cannot make the dump file", error);
-    } else if (!CreateDumpFile(&transfer->dumpFile, o.keepDump, &error)) {
+    } else if (CreateDumpFile(&transfer->dumpFile, o.keepDump, &error) != 0) {
         code = FailOnFile(run, o.keepDump, "cannot make the dump file", error);
-    } else if (saving && !FolderTakesFiles(transfer->folder, &error)) {
+    } else if (saving && CheckFolderTakesFiles(transfer->folder.c_str(), &error) != 0) {
         RemoveDumpFile(&transfer->dumpFile);
         code = FailOnFile(run, transfer->folder, "cannot write in the folder", error);
     }
@@ -279,16 +260,12 @@ int RunDownload(const CliOptions& o)
         transfer->port = port;
         transfer->folder = several ? base + "/" + PortFolderName(port) : base;
         transfer->line = ClosedSerialLine();
-        transfer->dumpFile = {nullptr, "", 0, false, 0};
+        ClearDumpFile(&transfer->dumpFile);
         transfer->progress.label = run->label;
         runs.push_back(std::move(run));
     }
     uint32_t error = 0;
-    if (several && !MakeFolderTelling(base.c_str(), &error)) {
-        char reason[256];
-        SystemErrorText(error, reason, sizeof reason);
-        return Error(EXIT_FILE, base + ": cannot make the folder: " + reason);
-    }
+    if (several && MakeFolder(base.c_str(), &error) != 0) return Error(EXIT_FILE, FileProblem(base, "cannot make the folder", error));
 
     time_t now = time(nullptr);
     std::vector<PortTransfer*> ready;

@@ -4,9 +4,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "download_platform.h"
 #include "formatted.h"
 #include "steady_clock.h"
+#include "terminal.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The commands over a saved dump: list, export and plot, and what the download shares with them.
-#include <errno.h>
 #include <stdio.h>
 
 #include <string>
 #include <vector>
 
+#include "../common/files.h"
+#include "../common/result_codes.h"
 #include "../data/dataset_files.h"
 #include "../data/dataset_list_line.h"
 #include "../data/dump_decoder.h"
@@ -12,15 +13,13 @@
 #include "dataset_csv.h"
 #include "dump_json.h"
 #include "dump_survey.h"
-#include "output_file.h"
+#include "messages.h"
 #include "svg_plot.h"
 
 namespace {
 
 // The dump decoded last, every record of it.
 DumpSurvey Decoded;
-
-bool StandardOutputFailed = false;
 
 // Of two exit codes, the one that comes first in the order 130, 3, 5, 8, 4, 6, 7, 1.
 int FirstInOrder(int a, int b)
@@ -32,49 +31,27 @@ int FirstInOrder(int a, int b)
     return a != EXIT_OK ? a : b;
 }
 
-// "PATH: what: reason".
-std::string FileProblem(const std::string& path, const char* what, int error)
-{
-    return path + ": " + what + ": " + ReasonText(error);
-}
-
 // The name of the next file for a dataset with this id, by the program's rule (id_7.txt,
 // id_7_2.txt, ...), ending in .csv for CSV.
 std::string NextFileName(DatasetFileNamer* namer, int32_t id, bool csv)
 {
     char name[64];  // "id_255_" and the longest count fit many times
-    NextDatasetFileName(namer, id, nullptr, name, sizeof name);
-    std::string text = name;
-    if (csv) text.replace(text.size() - 4, 4, ".csv");
-    return text;
+    NextDatasetFileName(namer, id, csv ? "csv" : "txt", name, sizeof name);
+    return name;
 }
 
 // Writes one dataset file, unless a file is there and force is not given; false, with the
 // reason reported, when it is not written.
 bool SaveDatasetAs(const std::string& path, const DatasetEntry& entry, bool csv, bool force)
 {
-    if (!PathFitsTheSystem(path)) {
-        Error(EXIT_FILE, FileProblem(path, "cannot write the file", errno));
-        return false;
-    }
-    if (!force && PathExists(path)) {
+    if (!force && PathExists(path.c_str())) {
         Error(EXIT_FILE, path + ": the file exists; --force replaces it");
         return false;
     }
-    errno = 0;
-    bool saved;
-    if (csv) {
-        OutputFile file;
-        saved = StartOutputFile(path, &file);
-        if (saved) {
-            WriteDatasetCsv(file.stream, entry);
-            saved = FinishOutputFile(&file);
-        }
-    } else {
-        saved = SaveDatasetFile(path.c_str(), entry);
-    }
-    if (!saved) {
-        Error(EXIT_FILE, FileProblem(path, "cannot write the file", errno));
+    uint32_t error = 0;
+    int32_t saved = csv ? SaveDatasetCsvFile(path.c_str(), entry, &error) : SaveDatasetFile(path.c_str(), entry, &error);
+    if (saved != 0) {
+        Error(EXIT_FILE, FileProblem(path, "cannot write the file", error));
         return false;
     }
     fprintf(stderr, "wrote %s\n", path.c_str());
@@ -107,35 +84,32 @@ void PrintListLines()
 // Reads the dump file of the command; false, with the reason reported, when it cannot be read.
 bool ReadCommandDump(const CliOptions& o, std::vector<unsigned char>* dump)
 {
-    if (ReadDumpFile(o.dumpPath, dump)) return true;
-    Error(EXIT_FILE, FileProblem(o.dumpPath, "cannot read the dump file", errno));
+    uint32_t error = 0;
+    if (ReadDumpFile(o.dumpPath, dump, &error) == 0) return true;
+    Error(EXIT_FILE, FileProblem(o.dumpPath, "cannot read the dump file", error));
     return false;
 }
 
 }  // namespace
 
-int Error(int code, const std::string& message)
+int32_t ReadDumpFile(const std::string& path, std::vector<unsigned char>* bytes, uint32_t* systemError)
 {
-    fprintf(stderr, "zelkorva-cli: %s\n", message.c_str());
-    return code;
-}
-
-bool ReadDumpFile(const std::string& path, std::vector<unsigned char>* bytes)
-{
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
+    FILE* file = nullptr;
+    int32_t result = OpenFileForReading(path.c_str(), &file, systemError);
+    if (result != 0) return result;
     unsigned char chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
-    int error = errno;
-    bool ok = ferror(file) == 0;
-    if (ok && bytes->size() > 0x7FFFFFFF) {
-        ok = false;
-        error = EFBIG;  // more than the decoder takes
+    size_t got = 0;
+    while ((result = ReadFromFile(file, chunk, sizeof chunk, &got, systemError)) == 0 && got > 0) {
+        if (bytes->size() + got > 0x7FFFFFFF) {
+            // More than the decoder takes.
+            *systemError = SYSTEM_ERROR_FILE_TOO_LARGE;
+            result = ERR_FILE_READ_FAILED;
+            break;
+        }
+        bytes->insert(bytes->end(), chunk, chunk + got);
     }
     fclose(file);
-    errno = error;
-    return ok;
+    return result;
 }
 
 void DecodeIntoTable(const unsigned char* dump, int32_t size)
@@ -182,21 +156,13 @@ int CheckDecodedDump()
     return EXIT_OK;
 }
 
-bool FlushStandardOutput()
-{
-    if (fflush(stdout) == 0 && ferror(stdout) == 0) return !StandardOutputFailed;
-    int error = errno;
-    if (!StandardOutputFailed) Error(EXIT_FILE, "cannot write to standard output: " + ReasonText(error));
-    StandardOutputFailed = true;
-    return false;
-}
-
 int SaveDatasets(const CliOptions& o, bool all)
 {
     int code = all ? EXIT_OK : ReportMissingIds(o);
     std::string folder = o.outputDir.empty() ? "." : o.outputDir;
-    if (!MakeOutputFolder(folder)) {
-        Error(EXIT_FILE, FileProblem(folder, "cannot make the folder", errno));
+    uint32_t error = 0;
+    if (MakeFolder(folder.c_str(), &error) != 0) {
+        Error(EXIT_FILE, FileProblem(folder, "cannot make the folder", error));
         return FirstInOrder(code, EXIT_FILE);
     }
     bool csv = o.format == "csv";
@@ -266,13 +232,14 @@ int RunPlot(const CliOptions& o)
     }
     std::string path = o.outputFile;
     if (path.empty()) {
-        path = "id_" + std::to_string(o.plotId) + (o.plotNth > 1 ? "_" + std::to_string(o.plotNth) : "") + ".svg";
+        char name[64];
+        FormatDatasetFileName(name, sizeof name, o.plotId, o.plotNth, "svg");
+        path = name;
     }
     // Written under a temporary name and renamed, so a failed write leaves no half plot.
-    OutputFile file;
-    if (!StartOutputFile(path, &file)) return Error(EXIT_FILE, FileProblem(path, "cannot write the plot", errno));
-    WriteDatasetSvg(file.stream, *entry);
-    if (!FinishOutputFile(&file)) return Error(EXIT_FILE, FileProblem(path, "cannot write the plot", errno));
+    uint32_t error = 0;
+    if (SaveDatasetSvgFile(path.c_str(), *entry, &error) != 0)
+        return Error(EXIT_FILE, FileProblem(path, "cannot write the plot", error));
     fprintf(stderr, "wrote %s\n", path.c_str());
     return EXIT_OK;
 }

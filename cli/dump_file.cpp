@@ -1,25 +1,26 @@
 // The dump file: made, appended to as bytes arrive, closed or removed.
 #include "dump_file.h"
 
-#include "download_platform.h"
+#include "../common/result_codes.h"
 #include "steady_clock.h"
 
-static void StartDumpFile(DumpFile* file, FILE* stream, const std::string& path)
+void ClearDumpFile(DumpFile* file)
 {
-    file->stream = stream;
-    file->path = path;
+    file->file.stream = nullptr;
+    file->path.clear();
     file->written = 0;
     file->failed = false;
-    file->lastSync = SteadyMs();
+    file->lastSync = 0;
 }
 
-bool CreateDumpFile(DumpFile* file, const std::string& path, uint32_t* error)
+int32_t CreateDumpFile(DumpFile* file, const std::string& path, uint32_t* systemError)
 {
-    bool exists = false;
-    FILE* stream = CreateNewFile(path.c_str(), error, &exists);
-    if (stream == nullptr) return false;
-    StartDumpFile(file, stream, path);
-    return true;
+    ClearDumpFile(file);
+    int32_t result = CreateNewFile(path.c_str(), BINARY_FILE, &file->file, systemError);
+    if (result != 0) return result;
+    file->path = path;
+    file->lastSync = SteadyMs();
+    return 0;
 }
 
 std::string DefaultDumpName(const std::string& portName, time_t now, int attempt)
@@ -32,50 +33,41 @@ std::string DefaultDumpName(const std::string& portName, time_t now, int attempt
     return name + ".bin";
 }
 
-bool CreateDefaultDumpFile(DumpFile* file, const std::string& folder, const std::string& portName, time_t now,
-                           uint32_t* error)
+int32_t CreateDefaultDumpFile(DumpFile* file, const std::string& folder, const std::string& portName, time_t now,
+                              uint32_t* systemError)
 {
     for (int attempt = 1;; ++attempt) {
-        std::string path = folder + "/" + DefaultDumpName(portName, now, attempt);
-        bool exists = false;
-        FILE* stream = CreateNewFile(path.c_str(), error, &exists);
-        if (stream != nullptr) {
-            StartDumpFile(file, stream, path);
-            return true;
-        }
-        if (!exists || attempt == 99) return false;
+        int32_t result = CreateDumpFile(file, folder + "/" + DefaultDumpName(portName, now, attempt), systemError);
+        if (result != ERR_ALREADY_EXISTS || attempt == 99) return result;
     }
 }
 
 void AppendToDumpFile(DumpFile* file, const unsigned char* bytes, uint32_t count)
 {
     file->written += count;
-    if (file->failed || file->stream == nullptr) return;
-    if (fwrite(bytes, 1, count, file->stream) != count || fflush(file->stream) != 0) {
+    FILE* stream = file->file.stream;
+    if (file->failed || stream == nullptr) return;
+    if (fwrite(bytes, 1, count, stream) != count || fflush(stream) != 0) {
         file->failed = true;
         return;
     }
     int64_t now = SteadyMs();
     if (now - file->lastSync >= DUMP_SYNC_INTERVAL_MS) {
-        if (!SyncToDisk(file->stream)) file->failed = true;
+        if (SyncWrittenFile(&file->file, nullptr) != 0) file->failed = true;
         file->lastSync = now;
     }
 }
 
 bool CloseDumpFile(DumpFile* file)
 {
-    if (file->stream == nullptr) return !file->failed;
-    if (!SyncToDisk(file->stream)) file->failed = true;
-    if (fclose(file->stream) != 0) file->failed = true;
-    file->stream = nullptr;
+    if (file->file.stream == nullptr) return !file->failed;
+    if (SyncWrittenFile(&file->file, nullptr) != 0) file->failed = true;
+    if (CloseWrittenFile(&file->file, nullptr) != 0) file->failed = true;
     return !file->failed;
 }
 
 void RemoveDumpFile(DumpFile* file)
 {
-    if (file->stream != nullptr) {
-        fclose(file->stream);
-        file->stream = nullptr;
-    }
-    if (!file->path.empty()) remove(file->path.c_str());
+    if (file->path.empty()) return;
+    RemoveWrittenFile(&file->file);
 }

@@ -10,23 +10,29 @@
 
 #include <string>
 
+#include "../common/files.h"
+
 enum { DUMP_SYNC_INTERVAL_MS = 1000 };
 
 struct DumpFile {
-    FILE* stream;  // null once closed
-    std::string path;
+    WrittenFile file;  // its stream is null once closed
+    std::string path;  // empty while none has been made
     uint32_t written;  // dump bytes handed to the file
     bool failed;       // a write, flush or close failed: the file does not hold them all
     int64_t lastSync;
 };
 
-// Makes the file at path; false when it exists or cannot be made, with the system's error number.
-bool CreateDumpFile(DumpFile* file, const std::string& path, uint32_t* error);
+// A dump file that has not been made.
+void ClearDumpFile(DumpFile* file);
+
+// Makes the file at path, only where none exists. 0, or the file module's result with the
+// system's error number.
+int32_t CreateDumpFile(DumpFile* file, const std::string& path, uint32_t* systemError);
 
 // Makes the file under its default name in folder: "dump-<port>-<UTC time>.bin" (no colons, so
 // every system takes it), with "-2", "-3" and so on before ".bin" when that name is taken.
-bool CreateDefaultDumpFile(DumpFile* file, const std::string& folder, const std::string& portName, time_t now,
-                           uint32_t* error);
+int32_t CreateDefaultDumpFile(DumpFile* file, const std::string& folder, const std::string& portName, time_t now,
+                              uint32_t* systemError);
 
 // The default file name for a dump from the port at the given time (UTC), without a folder.
 std::string DefaultDumpName(const std::string& portName, time_t now, int attempt);

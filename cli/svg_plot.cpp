@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "../common/files.h"
 #include "../data/sample_records.h"
 
 namespace {
@@ -279,4 +280,14 @@ DatasetPlotKind WriteDatasetSvg(FILE* out, const DatasetEntry& entry)
     }
     fprintf(out, "</svg>\n");
     return kind;
+}
+
+static void WriteOnePlot(FILE* out, const void* entry)
+{
+    WriteDatasetSvg(out, *(const DatasetEntry*)entry);
+}
+
+int32_t SaveDatasetSvgFile(const char* path, const DatasetEntry& entry, uint32_t* systemError)
+{
+    return WriteFileBeside(path, BINARY_FILE, WriteOnePlot, &entry, systemError);
 }

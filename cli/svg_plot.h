@@ -3,6 +3,7 @@
 #ifndef ZELKORVA_SVG_PLOT_H
 #define ZELKORVA_SVG_PLOT_H
 
+#include <stdint.h>
 #include <stdio.h>
 
 #include "../data/dump_decoder.h"
@@ -27,5 +28,10 @@ DatasetPlotKind DatasetPlotKindOf(const DatasetEntry& entry);
 // highest value falling in it, so any dataset gives at most a few thousand points per line and
 // its peaks stay. Write errors are left on the stream for ferror.
 DatasetPlotKind WriteDatasetSvg(FILE* out, const DatasetEntry& entry);
+
+// Writes the plot to the file at path, replacing a file there, under a temporary name beside it
+// that takes its place only once every byte is written: 0, or the file module's result with the
+// system's error number.
+int32_t SaveDatasetSvgFile(const char* path, const DatasetEntry& entry, uint32_t* systemError);
 
 #endif

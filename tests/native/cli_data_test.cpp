@@ -109,7 +109,7 @@ TEST(CliData, EachDamageOfTheDataHasItsMessageAndExitCode)
         {"an output folder of a 1001-character name", fixture, {"export", "{dump}", "-o", "{out}/" + longName},
          false, 6, "", "zelkorva-cli: {out}/" + longName + ": cannot make the folder: File name too long\n"},
         {"an output folder taken by a file", fixture, {"export", "{dump}", "-o", "{dump}"}, false, 6, "",
-         "zelkorva-cli: {dump}: cannot make the folder: Not a directory\n"},
+         "zelkorva-cli: {dump}: cannot make the folder: File exists\n"},
     };
     for (const TruthCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,7 +29,7 @@ int SaveInChild(const std::string& path, const DatasetEntry& entry, Prepare prep
     if (pid == 0) {
         int failed = prepare();
         if (failed != 0) _exit(failed);
-        _exit(SaveDatasetFile(path.c_str(), entry) ? CHILD_SAVED : CHILD_NOT_SAVED);
+        _exit(SaveDatasetFile(path.c_str(), entry, nullptr) == 0 ? CHILD_SAVED : CHILD_NOT_SAVED);
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;

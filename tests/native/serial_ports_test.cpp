@@ -97,9 +97,9 @@ TEST(SerialPorts, AMissingByIdFolderIsNoErrorAndAMissingDeviceFolderIs)
     EXPECT_TRUE(ListSerialPorts(dev.Path().c_str(), (dev.Path() + "/no-such-folder").c_str(), &ports));
     EXPECT_EQ(Shown(ports), (std::vector<std::string>{"acm " + dev.Path() + "/ttyACM0 -> "}));
 
-    errno = 0;
-    EXPECT_FALSE(ListSerialPorts((dev.Path() + "/no-such-folder").c_str(), byId.Path().c_str(), &ports));
-    EXPECT_EQ(errno, ENOENT);
+    uint32_t error = 0;
+    EXPECT_FALSE(ListSerialPorts((dev.Path() + "/no-such-folder").c_str(), byId.Path().c_str(), &ports, &error));
+    EXPECT_EQ(error, (uint32_t)ENOENT);
     EXPECT_EQ(Shown(ports), (std::vector<std::string>{"by-id " + byId.Path() +
                                                       "/usb-Maker_Logger_1234-if00-port0 -> " + pty.Slave()}));
 }
@@ -139,7 +139,7 @@ TEST(SerialPorts, TheEnvironmentPointsTheListingAtOtherFolders)
         EXPECT_EQ(SerialDevFolder(), dev.Path());
         EXPECT_EQ(SerialByIdFolder(), byId.Path());
         std::vector<SerialPortInfo> ports;
-        ASSERT_TRUE(ListSystemSerialPorts(&ports));
+        ASSERT_TRUE(ListSystemSerialPorts(&ports, nullptr));
         EXPECT_EQ(Shown(ports), (std::vector<std::string>{
                                     "by-id " + byId.Path() + "/usb-Maker_Logger_1234-if00-port0 -> " + pty.Slave(),
                                     "usb " + dev.Path() + "/ttyUSB3 -> ",

@@ -79,11 +79,22 @@ ScratchFolder::ScratchFolder(const char* stem) : path_(ScratchFileName(stem) + "
     MakeFolder(path_);
 }
 
+// Removes the folder with everything in it.
+static void RemoveTree(const std::string& path)
+{
+    DIR* folder = opendir(path.c_str());
+    if (folder == nullptr) return;
+    closedir(folder);
+    for (const std::string& name : FolderEntries(path)) {
+        std::string entry = path + "/" + name;
+        if (remove(entry.c_str()) != 0) RemoveTree(entry);
+    }
+    RemoveEmptyFolder(path);
+}
+
 ScratchFolder::~ScratchFolder()
 {
-    for (const std::string& name : Entries())
-        if (remove(File(name).c_str()) != 0) RemoveEmptyFolder(File(name));
-    RemoveEmptyFolder(path_);
+    RemoveTree(path_);
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)

@@ -2,6 +2,7 @@
 #ifndef ZELKORVA_TEST_FILES_H
 #define ZELKORVA_TEST_FILES_H
 
+#include <stdint.h>
 #include <stdio.h>
 
 #include <string>
@@ -12,6 +13,18 @@
 const char* const DISK_NEWLINE = "\r\n";
 #else
 const char* const DISK_NEWLINE = "\n";
+#endif
+
+// The system's error numbers as the file module reports them: errno values on POSIX systems, Win32
+// codes on Windows.
+#ifdef _WIN32
+const uint32_t NO_SUCH_PATH_ERROR = 3;     // ERROR_PATH_NOT_FOUND
+const uint32_t FILE_EXISTS_ERROR = 80;     // ERROR_FILE_EXISTS
+const uint32_t FOLDER_EXISTS_ERROR = 183;  // ERROR_ALREADY_EXISTS
+#else
+const uint32_t NO_SUCH_PATH_ERROR = 2;     // ENOENT
+const uint32_t FILE_EXISTS_ERROR = 17;     // EEXIST
+const uint32_t FOLDER_EXISTS_ERROR = 17;   // EEXIST
 #endif
 
 // Replaces every "\n" of text with DISK_NEWLINE.

@@ -1,24 +1,24 @@
-// The CR LF stream over glibc's fopencookie.
-#include "crlf_stream.h"
+// The cookie stream over glibc's fopencookie.
+#include "cookie_stream.h"
 
 #include <string.h>
 #include <sys/types.h>
 
 static ssize_t WriteThroughCookie(void* cookie, const char* bytes, size_t count)
 {
-    return WriteCrLf((CrLfFile*)cookie, bytes, count) ? (ssize_t)count : -1;
+    return WriteToCookie((FileCookie*)cookie, bytes, count) ? (ssize_t)count : -1;
 }
 
 static int CloseThroughCookie(void* cookie)
 {
-    return CloseCrLf((CrLfFile*)cookie);
+    return CloseCookie((FileCookie*)cookie);
 }
 
-FILE* OpenCrLfCookieStream(CrLfFile* crlf)
+FILE* OpenCookieStream(FileCookie* cookie)
 {
     cookie_io_functions_t functions;
     memset(&functions, 0, sizeof functions);
     functions.write = WriteThroughCookie;
     functions.close = CloseThroughCookie;
-    return fopencookie(crlf, "w", functions);
+    return fopencookie(cookie, "w", functions);
 }
