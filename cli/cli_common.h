@@ -44,10 +44,6 @@ struct CliOptions {
 // Reads a whole dump file; 0, or the file module's result with the system's error number.
 int32_t ReadDumpFile(const std::string& path, std::vector<unsigned char>* bytes, uint32_t* systemError);
 
-// Decodes every record of the dump for the listing and the saves (an empty dump gives none);
-// the dataset table gets the first 256, as the program's list holds.
-void DecodeIntoTable(const unsigned char* dump, int32_t size);
-
 // Decodes the dump and prints one line per dataset, every one, as the program lists them.
 void DecodeAndList(const unsigned char* dump, int32_t size);
 
@@ -63,9 +59,6 @@ size_t DecodedDatasetCount();
 // the dump. Returns EXIT_FILE when a file was not written, else EXIT_IDS_MISSING when an id is
 // missing (the others are still saved), else EXIT_OK.
 int SaveDatasets(const CliOptions& o, bool all);
-
-// SaveDatasets; false when a file was not written.
-bool SaveSelected(const CliOptions& o, bool all);
 
 // The commands; each returns the exit code.
 int RunDownload(const CliOptions& o);

@@ -9,12 +9,12 @@
 #include "../data/dataset_files.h"
 #include "../data/dataset_list_line.h"
 #include "../data/dump_decoder.h"
+#include "../data/dataset_csv.h"
+#include "../data/dump_json.h"
+#include "../data/dump_survey.h"
+#include "../data/svg_plot.h"
 #include "cli_common.h"
-#include "dataset_csv.h"
-#include "dump_json.h"
-#include "dump_survey.h"
 #include "messages.h"
-#include "svg_plot.h"
 
 namespace {
 
@@ -112,20 +112,9 @@ int32_t ReadDumpFile(const std::string& path, std::vector<unsigned char>* bytes,
     return result;
 }
 
-void DecodeIntoTable(const unsigned char* dump, int32_t size)
-{
-    SurveyDump(dump, size, &Decoded);
-    // The program's table holds the first of them, as its list does.
-    DatasetCount = 0;
-    for (const DatasetEntry& entry : Decoded.datasets) {
-        if (DatasetCount == DATASET_TABLE_CAPACITY) break;
-        DatasetTable[DatasetCount++] = entry;
-    }
-}
-
 void DecodeAndList(const unsigned char* dump, int32_t size)
 {
-    DecodeIntoTable(dump, size);
+    SurveyDump(dump, size, &Decoded);
     PrintListLines();
     FlushStandardOutput();
 }
@@ -177,16 +166,11 @@ int SaveDatasets(const CliOptions& o, bool all)
     return code;
 }
 
-bool SaveSelected(const CliOptions& o, bool all)
-{
-    return SaveDatasets(o, all) != EXIT_FILE;
-}
-
 int RunList(const CliOptions& o)
 {
     std::vector<unsigned char> dump;
     if (!ReadCommandDump(o, &dump)) return EXIT_FILE;
-    DecodeIntoTable(dump.data(), (int32_t)dump.size());
+    SurveyDump(dump.data(), (int32_t)dump.size(), &Decoded);
     if (o.json) WriteDumpJson(stdout, Decoded);
     else PrintListLines();
     int code = CheckDecodedDump();
@@ -198,7 +182,7 @@ int RunExport(const CliOptions& o)
 {
     std::vector<unsigned char> dump;
     if (!ReadCommandDump(o, &dump)) return EXIT_FILE;
-    DecodeIntoTable(dump.data(), (int32_t)dump.size());
+    SurveyDump(dump.data(), (int32_t)dump.size(), &Decoded);
     if (dump.empty()) return CheckDecodedDump();
     int code = SaveDatasets(o, !o.haveIds);
     return FirstInOrder(CheckDecodedDump(), code);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/svg_plot.h"
+#include "data/svg_plot.h"
 #include "native/run_process.h"
 #include "portable/test_files.h"
 

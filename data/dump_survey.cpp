@@ -2,14 +2,9 @@
 // starting where the previous one stopped, since records are laid end to end.
 #include "dump_survey.h"
 
-#include "../data/sample_records.h"
+#include "sample_records.h"
 
-namespace {
-
-const int32_t ROUND_CAPACITY = 4096;
-const int32_t HEADER_SIZE = 5;
-
-}  // namespace
+static const int32_t ROUND_CAPACITY = 4096;
 
 void SurveyDump(const unsigned char* dump, int32_t size, DumpSurvey* survey)
 {
@@ -34,8 +29,7 @@ void SurveyDump(const unsigned char* dump, int32_t size, DumpSurvey* survey)
     survey->headerBytesLeft = size - offset;  // the decoder drops a header cut short
     if (!survey->datasets.empty()) {
         const DatasetEntry& last = survey->datasets.back();
-        const unsigned char* header = last.data - HEADER_SIZE;
-        survey->announcedPayload = (int32_t)(((uint32_t)header[2] << 16) | ((uint32_t)header[3] << 8) | header[4]);
+        survey->announcedPayload = ReadRecordHeader(last.data - RECORD_HEADER_SIZE).announced;
         survey->missingPayload = survey->announcedPayload - last.length;
     }
 }

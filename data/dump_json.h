@@ -1,6 +1,6 @@
 // The listing of a dump as one JSON object, for tools to read.
-#ifndef ZELKORVA_CLI_DUMP_JSON_H
-#define ZELKORVA_CLI_DUMP_JSON_H
+#ifndef ZELKORVA_DUMP_JSON_H
+#define ZELKORVA_DUMP_JSON_H
 
 #include <stdio.h>
 

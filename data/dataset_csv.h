@@ -1,12 +1,12 @@
 // A dataset as CSV (RFC 4180, CR LF line ends): a header row "time_s,counter,x,y,z", then one row
 // per sample record.
-#ifndef ZELKORVA_CLI_DATASET_CSV_H
-#define ZELKORVA_CLI_DATASET_CSV_H
+#ifndef ZELKORVA_DATASET_CSV_H
+#define ZELKORVA_DATASET_CSV_H
 
 #include <stdint.h>
 #include <stdio.h>
 
-#include "../data/dump_decoder.h"
+#include "dump_decoder.h"
 
 // Writes the rows to a stream opened in binary mode. The time is the record's index over the
 // frequency in seconds with six decimals, empty for a frequency of 0; a record with a counter

@@ -1,14 +1,14 @@
 // Every record of a dump, not only the first 256 that the program's list holds, and whether the
 // dump ends where its last record does.
-#ifndef ZELKORVA_CLI_DUMP_SURVEY_H
-#define ZELKORVA_CLI_DUMP_SURVEY_H
+#ifndef ZELKORVA_DUMP_SURVEY_H
+#define ZELKORVA_DUMP_SURVEY_H
 
 #include <stddef.h>
 #include <stdint.h>
 
 #include <vector>
 
-#include "../data/dump_decoder.h"
+#include "dump_decoder.h"
 
 struct DumpSurvey {
     int32_t size = 0;                   // the dump's bytes

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "../common/files.h"
-#include "../data/sample_records.h"
+#include "sample_records.h"
 
 void WriteDatasetCsv(FILE* out, const DatasetEntry& entry)
 {
