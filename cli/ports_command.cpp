@@ -1,10 +1,13 @@
-// The ports command: the machine's serial ports, one a line, with what the system tells of each.
+// RunPorts: "NAME<TAB>KIND[<TAB>TARGET]" per port on standard output.
+#include "ports_command.h"
+
 #include <stdio.h>
 
 #include <string>
 #include <vector>
 
-#include "cli_common.h"
+#include "exit_codes.h"
+#include "messages.h"
 #include "serial_ports.h"
 
 int RunPorts()
@@ -12,7 +15,7 @@ int RunPorts()
     std::vector<SerialPortInfo> ports;
     uint32_t error = 0;
     bool listed = ListSystemSerialPorts(&ports, &error);
-    // "NAME<TAB>KIND[<TAB>TARGET]": the name is what download takes.
+    // The name is what download takes.
     for (const SerialPortInfo& port : ports) {
         printf("%s\t%s%s%s\n", port.name.c_str(), port.kind.c_str(), port.target.empty() ? "" : "\t",
                port.target.c_str());

@@ -2,7 +2,7 @@
 // PurgeComm.
 #include "line_watch.h"
 
-#include "../common/win32/win32.h"
+#include "../../common/win32/win32.h"
 
 LineInput AwaitLineInput(SerialLine*, uint32_t, const std::atomic<bool>& stop)
 {

@@ -1,13 +1,22 @@
-// RunPortTransfer and the progress hook that writes the dump file.
+// RunPortTransfers: a thread per port and the display's turns, and the progress hook that writes
+// the dump file.
 #include "port_transfer.h"
 
-#include "../link/dump_exchange.h"
-#include "steady_clock.h"
+#include <chrono>
+#include <thread>
+
+#include "../../common/steady_clock.h"
+#include "../../link/dump_exchange.h"
+
+namespace {
+
+// How often the waiting thread brings the progress display up to date.
+const int DISPLAY_TURN_MS = 50;
 
 // The exchange's progress, on the transfer's thread: the bytes that arrived since the last report
 // go to the dump file, the counts to the display. The exchange sets the block before its first
 // report with bytes in it.
-static void OnTransferProgress(void* owner, uint32_t done, uint32_t total)
+void OnTransferProgress(void* owner, uint32_t done, uint32_t total)
 {
     PortTransfer* transfer = (PortTransfer*)owner;
     if (transfer->progress.total == 0) {
@@ -20,7 +29,8 @@ static void OnTransferProgress(void* owner, uint32_t done, uint32_t total)
     transfer->progress.done = done;
 }
 
-void StartPortTransfer(PortTransfer* transfer, ProgressDisplay* display, const std::atomic<bool>* stop)
+// Sets up a transfer over its open line and its open dump file.
+void PrepareTransfer(PortTransfer* transfer, ProgressDisplay* display, const std::atomic<bool>* stop)
 {
     transfer->display = display;
     transfer->stop = stop;
@@ -32,7 +42,9 @@ void StartPortTransfer(PortTransfer* transfer, ProgressDisplay* display, const s
     WatchLine(&transfer->watched, &transfer->line, stop);
 }
 
-void RunPortTransfer(PortTransfer* transfer)
+// The thread's work: waits for the line to be quiet, runs the exchange, closes the line and the
+// dump file.
+void RunTransfer(PortTransfer* transfer)
 {
     transfer->quiet = WaitForQuietLine(&transfer->line, *transfer->stop);
     if (transfer->quiet == LINE_QUIET) {
@@ -46,4 +58,31 @@ void RunPortTransfer(PortTransfer* transfer)
     CloseSerialLine(&transfer->line);
     CloseDumpFile(&transfer->dumpFile);
     transfer->progress.finished = true;
+}
+
+}  // namespace
+
+void RunPortTransfers(const std::vector<PortTransfer*>& transfers, bool terminal, const std::atomic<bool>* stop)
+{
+    ProgressDisplay display;
+    std::vector<PortProgress*> shown;
+    for (PortTransfer* transfer : transfers) {
+        PrepareTransfer(transfer, &display, stop);
+        shown.push_back(&transfer->progress);
+    }
+    BeginProgress(&display, terminal, shown);
+    UpdateProgress(&display);
+    std::vector<std::thread> threads;
+    for (PortTransfer* transfer : transfers) threads.emplace_back(RunTransfer, transfer);
+    for (;;) {
+        bool running = false;
+        for (PortTransfer* transfer : transfers) {
+            if (!transfer->progress.finished) running = true;
+        }
+        if (!running) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(DISPLAY_TURN_MS));
+        UpdateProgress(&display);
+    }
+    for (std::thread& thread : threads) thread.join();
+    EndProgress(&display);
 }

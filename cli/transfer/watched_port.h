@@ -9,8 +9,8 @@
 
 #include <atomic>
 
-#include "../link/dump_exchange.h"
-#include "../link/serial_line.h"
+#include "../../link/dump_exchange.h"
+#include "../../link/serial_line.h"
 
 struct WatchedPort {
     DumpPort inner;  // the line's own port

@@ -5,7 +5,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "cli_common.h"
+#include "../exit_codes.h"
 
 std::atomic<bool> StopRequested(false);
 

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "../link/serial_line.h"
+#include "../../link/serial_line.h"
 
 enum {
     // A paced logger sends a byte every 87 microseconds; this long without one means it is not

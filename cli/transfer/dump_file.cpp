@@ -1,8 +1,8 @@
 // The dump file: made, appended to as bytes arrive, closed or removed.
 #include "dump_file.h"
 
-#include "../common/result_codes.h"
-#include "steady_clock.h"
+#include "../../common/result_codes.h"
+#include "../../common/steady_clock.h"
 
 void ClearDumpFile(DumpFile* file)
 {

@@ -1,12 +1,12 @@
 // The progress display: the terminal's line and the plain lines.
-#include "download_progress.h"
+#include "progress_display.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "formatted.h"
-#include "steady_clock.h"
-#include "terminal.h"
+#include "../../common/steady_clock.h"
+#include "../formatted.h"
+#include "../terminal.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ std::string ProgressLine(const std::vector<PortProgress*>& ports, int64_t startM
     return FitWithBar(parts, (double)done / total, width);
 }
 
-void StartProgress(ProgressDisplay* display, bool terminal, const std::vector<PortProgress*>& ports)
+void BeginProgress(ProgressDisplay* display, bool terminal, const std::vector<PortProgress*>& ports)
 {
     display->terminal = terminal;
     display->ports = ports;

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "../common/files.h"
+#include "../../common/files.h"
 
 enum { DUMP_SYNC_INTERVAL_MS = 1000 };
 

@@ -5,7 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "steady_clock.h"
+#include "../../common/steady_clock.h"
 
 LineInput AwaitLineInput(SerialLine* line, uint32_t boundMs, const std::atomic<bool>& stop)
 {

@@ -1,6 +1,7 @@
-// Milliseconds on a steady clock, for the download's waits and its progress display.
-#ifndef ZELKORVA_CLI_STEADY_CLOCK_H
-#define ZELKORVA_CLI_STEADY_CLOCK_H
+// Milliseconds on a steady clock, which no change of the system's time moves: for bounds on
+// waits, and for the rate of a transfer.
+#ifndef ZELKORVA_STEADY_CLOCK_H
+#define ZELKORVA_STEADY_CLOCK_H
 
 #include <stdint.h>
 

@@ -2,8 +2,8 @@
 // shut-down), through the console's control handler, which runs on a thread of its own.
 #include "interruption.h"
 
-#include "../common/win32/win32.h"
-#include "cli_common.h"
+#include "../../common/win32/win32.h"
+#include "../exit_codes.h"
 
 std::atomic<bool> StopRequested(false);
 

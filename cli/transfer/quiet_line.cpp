@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "line_watch.h"
-#include "steady_clock.h"
+#include "../../common/steady_clock.h"
 
 LineQuiet WaitForQuietLine(SerialLine* line, const std::atomic<bool>& stop)
 {

@@ -3,8 +3,8 @@
 // arrived, then a bar, the percentage, the bytes, the rate and the time left over every port. On
 // anything else plain lines: "downloading N bytes" when the length arrives, then one about every
 // 10%, at most one a second per port.
-#ifndef ZELKORVA_CLI_DOWNLOAD_PROGRESS_H
-#define ZELKORVA_CLI_DOWNLOAD_PROGRESS_H
+#ifndef ZELKORVA_CLI_PROGRESS_DISPLAY_H
+#define ZELKORVA_CLI_PROGRESS_DISPLAY_H
 
 #include <stdint.h>
 
@@ -43,7 +43,8 @@ struct ProgressDisplay {
     bool transferShown;  // a line with a length on it has been drawn
 };
 
-void StartProgress(ProgressDisplay* display, bool terminal, const std::vector<PortProgress*>& ports);
+// Sets the display up for the ports, on a terminal or not.
+void BeginProgress(ProgressDisplay* display, bool terminal, const std::vector<PortProgress*>& ports);
 
 // Writes a whole line of text, the progress line cleared first and drawn again after it.
 void ShowMessage(ProgressDisplay* display, const std::string& text);

@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "../link/serial_line.h"
+#include "../../link/serial_line.h"
 
 enum LineInput {
     LINE_INPUT_READY,    // a read will return at once (with bytes, or with the line's failure)
