@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/result_codes.h"
+#include "support/scratch_folder.h"
 #include "test_files.h"
 
 namespace {
@@ -23,6 +24,7 @@ TEST(DatasetFileNames, RepeatedIdsGetNumberedNames)
     } steps[] = {{7, nullptr, "id_7.txt"},    {9, "txt", "id_9.txt"},     {7, nullptr, "id_7_2.txt"},
                  {7, "csv", "id_7_3.csv"},    {200, "svg", "id_200.svg"}, {9, nullptr, "id_9_2.txt"}};
     for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
         char name[256];
         NextDatasetFileName(&namer, step.id, step.extension, name, sizeof name);
         EXPECT_STREQ(name, step.name);
@@ -53,12 +55,12 @@ TEST(SaveDatasetFile, ReplacesAnOlderFileAndTouchesNoOther)
 {
     DatasetEntry entry = {7, 25, 4, TWO_SAMPLES};
     ScratchFolder folder("replace");
-    WriteBytes(folder.File("id_7.txt"), "an older save, longer than the new one" + std::string(200, '.'));
+    WriteBytes(folder / "id_7.txt", "an older save, longer than the new one" + std::string(200, '.'));
     // A file with the name the temporary file would take first is someone else's.
-    WriteBytes(folder.File("id_7.txt.1.tmp"), "not the save's");
-    ASSERT_EQ(SaveDatasetFile(folder.File("id_7.txt").c_str(), entry, nullptr), 0);
-    EXPECT_EQ(ReadBytes(folder.File("id_7.txt")), TWO_SAMPLES_TEXT);
-    EXPECT_EQ(ReadBytes(folder.File("id_7.txt.1.tmp")), "not the save's");
+    WriteBytes(folder / "id_7.txt.1.tmp", "not the save's");
+    ASSERT_EQ(SaveDatasetFile((folder / "id_7.txt").c_str(), entry, nullptr), 0);
+    EXPECT_EQ(ReadBytes(folder / "id_7.txt"), TWO_SAMPLES_TEXT);
+    EXPECT_EQ(ReadBytes(folder / "id_7.txt.1.tmp"), "not the save's");
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"id_7.txt", "id_7.txt.1.tmp"}));
 }
 
@@ -67,8 +69,8 @@ TEST(SaveDatasetFile, AMoveThatFailsLeavesNoTemporaryFile)
     // A folder in the way: the text is written, and the move fails.
     DatasetEntry entry = {7, 25, 4, TWO_SAMPLES};
     ScratchFolder folder("blocked");
-    ASSERT_TRUE(MakeFolder(folder.File("id_7.txt")));
-    EXPECT_EQ(SaveDatasetFile(folder.File("id_7.txt").c_str(), entry, nullptr), ERR_MOVE_FAILED);
+    ASSERT_TRUE(CreateFolder(folder / "id_7.txt"));
+    EXPECT_EQ(SaveDatasetFile((folder / "id_7.txt").c_str(), entry, nullptr), ERR_MOVE_FAILED);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"id_7.txt"});
 }
 

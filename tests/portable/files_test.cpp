@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/result_codes.h"
+#include "support/scratch_folder.h"
 #include "test_files.h"
 
 namespace {
@@ -34,27 +35,27 @@ TEST(Files, ANewFileStoresTextWithCrLfAndBinaryAsWritten)
         SCOPED_TRACE(c.name);
         WrittenFile file;
         uint32_t error = 0;
-        ASSERT_EQ(CreateNewFile(folder.File(c.name).c_str(), c.kind, &file, &error), 0);
+        ASSERT_EQ(CreateNewFile((folder / c.name).c_str(), c.kind, &file, &error), 0);
         fputs("one\ntwo\n\nthree", file.stream);
         fprintf(file.stream, "%d\n", 4);
         EXPECT_EQ(CloseWrittenFile(&file, &error), 0);
         EXPECT_EQ(CloseWrittenFile(&file, &error), 0) << "a second close does nothing";
-        EXPECT_EQ(ReadBytes(folder.File(c.name)), c.bytes);
+        EXPECT_EQ(ReadBytes(folder / c.name), c.bytes);
     }
 }
 
 TEST(Files, AFileThatExistsIsNeverOpenedAndTheNumberSaysWhy)
 {
     ScratchFolder folder("taken");
-    WriteBytes(folder.File("taken.txt"), "someone else's");
+    WriteBytes(folder / "taken.txt", "someone else's");
     WrittenFile file;
     uint32_t error = 0;
-    EXPECT_EQ(CreateNewFile(folder.File("taken.txt").c_str(), CRLF_TEXT_FILE, &file, &error), ERR_ALREADY_EXISTS);
+    EXPECT_EQ(CreateNewFile((folder / "taken.txt").c_str(), CRLF_TEXT_FILE, &file, &error), ERR_ALREADY_EXISTS);
     EXPECT_EQ(error, FILE_EXISTS_ERROR);
-    EXPECT_EQ(ReadBytes(folder.File("taken.txt")), "someone else's");
+    EXPECT_EQ(ReadBytes(folder / "taken.txt"), "someone else's");
 
     error = 0;
-    EXPECT_EQ(CreateNewFile(folder.File("no-such-folder/x.txt").c_str(), BINARY_FILE, &file, &error), ERR_OPEN_FAILED);
+    EXPECT_EQ(CreateNewFile((folder / "no-such-folder/x.txt").c_str(), BINARY_FILE, &file, &error), ERR_OPEN_FAILED);
     EXPECT_EQ(error, NO_SUCH_PATH_ERROR);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"taken.txt"});
 }
@@ -62,7 +63,7 @@ TEST(Files, AFileThatExistsIsNeverOpenedAndTheNumberSaysWhy)
 TEST(Files, AFileWrittenBesideItsTargetReplacesItWhole)
 {
     ScratchFolder folder("beside");
-    std::string target = folder.File("id_7.txt");
+    std::string target = folder / "id_7.txt";
     WriteBytes(target, "an older file, longer than the new one" + std::string(200, '.'));
     // The temporary name a write would take first is someone else's file.
     WriteBytes(target + ".1.tmp", "not ours");
@@ -77,9 +78,9 @@ TEST(Files, AFileWrittenBesideItsTargetReplacesItWhole)
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"id_7.txt", "id_7.txt.1.tmp"}));
 
     // A folder in the way of the move: the bytes are written, the move fails, nothing is left.
-    ASSERT_TRUE(MakeFolder(folder.File("blocked")));
+    ASSERT_TRUE(CreateFolder(folder / "blocked"));
     uint32_t error = 0;
-    EXPECT_EQ(WriteFileBeside(folder.File("blocked").c_str(), BINARY_FILE, WriteText, "bytes", &error),
+    EXPECT_EQ(WriteFileBeside((folder / "blocked").c_str(), BINARY_FILE, WriteText, "bytes", &error),
               ERR_MOVE_FAILED);
     EXPECT_NE(error, 0u);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"blocked", "id_7.txt", "id_7.txt.1.tmp"}));
@@ -93,12 +94,12 @@ TEST(Files, FoldersAreMadeWithTheirParents)
         int32_t result;
         uint32_t error;  // when result is not 0
     } cases[] = {
-        {folder.File("a/b/c"), 0, 0},
-        {folder.File("a/b/c/"), 0, 0},  // there already, named with a separator at its end
-        {folder.File("a"), 0, 0},
-        {folder.File("file"), ERR_FOLDER_FAILED, FOLDER_EXISTS_ERROR},
+        {folder / "a/b/c", 0, 0},
+        {folder / "a/b/c/", 0, 0},  // there already, named with a separator at its end
+        {folder / "a", 0, 0},
+        {folder / "file", ERR_FOLDER_FAILED, FOLDER_EXISTS_ERROR},
     };
-    WriteBytes(folder.File("file"), "a file");
+    WriteBytes(folder / "file", "a file");
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(c.path);
         uint32_t error = 0;
@@ -107,23 +108,23 @@ TEST(Files, FoldersAreMadeWithTheirParents)
             EXPECT_EQ(error, c.error);
         }
     }
-    EXPECT_EQ(FolderEntries(folder.File("a/b")), std::vector<std::string>{"c"});
-    EXPECT_EQ(ReadBytes(folder.File("file")), "a file");
+    EXPECT_EQ(FolderEntries(folder / "a/b"), std::vector<std::string>{"c"});
+    EXPECT_EQ(ReadBytes(folder / "file"), "a file");
 
     // The check that a folder takes files leaves nothing in it.
-    EXPECT_EQ(CheckFolderTakesFiles(folder.File("a").c_str(), nullptr), 0);
-    EXPECT_EQ(FolderEntries(folder.File("a")), std::vector<std::string>{"b"});
+    EXPECT_EQ(CheckFolderTakesFiles((folder / "a").c_str(), nullptr), 0);
+    EXPECT_EQ(FolderEntries(folder / "a"), std::vector<std::string>{"b"});
     uint32_t error = 0;
-    EXPECT_EQ(CheckFolderTakesFiles(folder.File("missing").c_str(), &error), ERR_OPEN_FAILED);
+    EXPECT_EQ(CheckFolderTakesFiles((folder / "missing").c_str(), &error), ERR_OPEN_FAILED);
     EXPECT_EQ(error, NO_SUCH_PATH_ERROR);
 }
 
 TEST(Files, AFileIsReadInPiecesToItsEnd)
 {
     ScratchFolder folder("read");
-    WriteBytes(folder.File("data.bin"), std::string("\x00\x01\n\x1a\r\nrest", 9));
+    WriteBytes(folder / "data.bin", std::string("\x00\x01\n\x1a\r\nrest", 9));
     FILE* stream = nullptr;
-    ASSERT_EQ(OpenFileForReading(folder.File("data.bin").c_str(), &stream, nullptr), 0);
+    ASSERT_EQ(OpenFileForReading((folder / "data.bin").c_str(), &stream, nullptr), 0);
     std::string bytes;
     char piece[4];
     size_t got = 0;
@@ -132,7 +133,7 @@ TEST(Files, AFileIsReadInPiecesToItsEnd)
     EXPECT_EQ(bytes, std::string("\x00\x01\n\x1a\r\nrest", 9)) << "binary: no line end or Ctrl-Z is read as text";
 
     uint32_t error = 0;
-    EXPECT_EQ(OpenFileForReading(folder.File("missing.bin").c_str(), &stream, &error), ERR_OPEN_FAILED);
+    EXPECT_EQ(OpenFileForReading((folder / "missing.bin").c_str(), &stream, &error), ERR_OPEN_FAILED);
     EXPECT_NE(error, 0u);
 }
 
