@@ -33,19 +33,19 @@ const std::string RANDOM_BYTES("\x5b\xe1\x7c\x04\xd2\x93\x6a\x0e\x1f\xb8\xc2\x47
                                "\x3d\x7a\x82\xc6\xe5\x19\x4f\x0b",
                                48);
 
-// 300 records, ids 0 to 255 and then 0 to 43 again, each with as many counters alone as its id
-// modulo 4; and how list prints them.
-std::string ThreeHundredRecords()
+// count records, ids 0 to 255 over and over, each with as many counters alone as its id modulo
+// 4; and how list prints them.
+std::string ManyRecords(int count)
 {
     std::string dump;
-    for (int i = 0; i < 300; ++i) dump += DumpRecord(i % 256, i % 200 + 1, std::string(2 * (i % 4), '\x80'));
+    for (int i = 0; i < count; ++i) dump += DumpRecord(i % 256, i % 200 + 1, std::string(2 * (i % 4), '\x80'));
     return dump;
 }
 
-std::string ThreeHundredLines()
+std::string ManyLines(int count)
 {
     std::string lines;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < count; ++i)
         lines += "id: " + std::to_string(i % 256) + "\tfrequency: " + std::to_string(i % 200 + 1) +
                  "\tsamples: " + std::to_string(2 * (i % 4)) + "\n";
     return lines;
@@ -90,7 +90,9 @@ TEST(CliData, EachDamageOfTheDataHasItsMessageAndExitCode)
         {"an empty file listed", "", {"list", "{dump}"}, false, 4, "", "zelkorva-cli: the dump is empty\n"},
         {"an empty file exported", "", {"export", "{dump}", "-o", "{out}"}, false, 4, "",
          "zelkorva-cli: the dump is empty\n"},
-        {"300 datasets", ThreeHundredRecords(), {"list", "{dump}"}, false, 0, ThreeHundredLines(), ""},
+        {"300 datasets", ManyRecords(300), {"list", "{dump}"}, false, 0, ManyLines(300), ""},
+        // More than the survey decodes in one round.
+        {"9000 datasets", ManyRecords(9000), {"list", "{dump}"}, false, 0, ManyLines(9000), ""},
         {"an id that is not there", fixture, {"export", "{dump}", "-o", "{out}", "--ids", "9,99"}, false, 7, "",
          "zelkorva-cli: no dataset with id 99 in the dump\nwrote {out}/id_9.txt\n"},
         {"an id that is not there in a cut dump", fixture.substr(0, 96),
@@ -106,6 +108,10 @@ TEST(CliData, EachDamageOfTheDataHasItsMessageAndExitCode)
          false, 6, "", "zelkorva-cli: {out}/" + longName + ": cannot make the folder: File name too long\n"},
         {"an output folder taken by a file", fixture, {"export", "{dump}", "-o", "{dump}"}, false, 6, "",
          "zelkorva-cli: {dump}: cannot make the folder: File exists\n"},
+        // A file error comes before ids that are missing.
+        {"an id that is not there and a folder that cannot be made", fixture,
+         {"export", "{dump}", "-o", "{dump}", "--ids", "9,99"}, false, 6, "",
+         "zelkorva-cli: no dataset with id 99 in the dump\nzelkorva-cli: {dump}: cannot make the folder: File exists\n"},
     };
     for (const TruthCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +150,7 @@ TEST(CliData, ACutOffDumpIsStillSavedAndEveryDatasetBeyondTheListsTableToo)
     {
         SCOPED_TRACE("300 datasets");
         ScratchFolder folder;
-        WriteBytes(folder / "dump.bin", ThreeHundredRecords());
+        WriteBytes(folder / "dump.bin", ManyRecords(300));
         ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "out"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(FolderEntries(folder / "out").size(), 300u);
