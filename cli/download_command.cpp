@@ -1,40 +1,32 @@
-// The download command: for each port the line opened, its folder and its dump file made before
-// any byte is sent, the transfers run at once on a thread each, then port by port the outcome
-// reported, the datasets listed and saved and the dump kept (the dataset table is the process's
-// one, so this part runs on one thread).
+// RunDownload: for each port the line opened, its folder and its dump file made before any byte is
+// sent; the transfers run at once, a thread each (transfer/); then port by port the outcome
+// reported, the datasets listed and saved and the dump kept, on this thread.
+#include "download_command.h"
+
 #include <stdio.h>
 #include <time.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../common/dump_memory.h"
+#include "../common/files.h"
 #include "../common/format_bounded.h"
 #include "../common/result_codes.h"
-#include "../data/dump_decoder.h"
+#include "../data/dump_survey.h"
 #include "../link/serial_line.h"
-#include "cli_common.h"
+#include "dump_datasets.h"
+#include "exit_codes.h"
 #include "formatted.h"
-#include "cli_platform.h"
-#include "download_platform.h"
-#include "download_progress.h"
-#include "dump_file.h"
-#include "interruption.h"
+#include "messages.h"
 #include "port_names.h"
-#include "port_transfer.h"
-#include "steady_clock.h"
+#include "terminal.h"
+#include "transfer/dump_file.h"
+#include "transfer/interruption.h"
+#include "transfer/port_transfer.h"
 
 namespace {
-
-// With several ports, the exit code is the first of these that any port gave.
-const int EXIT_PRECEDENCE[] = {EXIT_INTERRUPTED, EXIT_PORT,     EXIT_SHORT_TRANSFER, EXIT_STILL_SENDING,
-                               EXIT_NO_DATA,     EXIT_FILE,     EXIT_IDS_MISSING,    EXIT_OTHER};
-
-// How often the waiting thread brings the progress display up to date.
-const int DISPLAY_TURN_MS = 50;
 
 // One port of the command: its transfer and what is said about it.
 struct PortRun {
@@ -55,9 +47,7 @@ int Fail(PortRun* run, int code, const std::string& text)
 // Reports a file error with the system's reason: "zelkorva-cli: PATH: what: reason".
 int FailOnFile(PortRun* run, const std::string& path, const char* what, uint32_t error)
 {
-    char reason[256];
-    SystemErrorText(error, reason, sizeof reason);
-    std::string text = path + ": " + what + ": " + reason;
+    std::string text = FileProblem(path, what, error);
     fprintf(stderr, "zelkorva-cli: %s\n", text.c_str());
     run->summary = text;
     return EXIT_FILE;
@@ -67,7 +57,7 @@ int FailOnFile(PortRun* run, const std::string& path, const char* what, uint32_t
 void DescribeOpenFailure(const char* port, SerialOpenFailure failure, uint32_t systemError, char* message,
                          size_t capacity)
 {
-    char systemText[256];
+    std::string systemText;
     const char* reason;
     switch (failure) {
     case SERIAL_NO_SUCH_PORT: reason = "no such serial port"; break;
@@ -76,33 +66,16 @@ void DescribeOpenFailure(const char* port, SerialOpenFailure failure, uint32_t s
     case SERIAL_PERMISSION_DENIED: reason = "permission denied"; break;
     case SERIAL_NOT_A_PORT: reason = "not a serial port"; break;
     default:
-        SystemErrorText(systemError, systemText, sizeof systemText);
-        reason = systemText;
+        systemText = SystemReason(systemError);
+        reason = systemText.c_str();
         break;
     }
     FormatBounded(message, capacity, "%s: %s", port, reason);
 }
 
-// Whether files can be made in the folder: a file made there and removed again.
-bool FolderTakesFiles(const std::string& folder, uint32_t* error)
-{
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        std::string probe = folder + "/.zelkorva-cli-write-test-" + std::to_string(SteadyMs() + attempt);
-        bool exists = false;
-        FILE* file = CreateNewFile(probe.c_str(), error, &exists);
-        if (file != nullptr) {
-            fclose(file);
-            remove(probe.c_str());
-            return true;
-        }
-        if (!exists) return false;
-    }
-    return false;
-}
-
 // Opens the port and makes its folder and its dump file, so that a mistyped path costs nothing:
 // nothing has been sent yet. The exit code of a failure (reported), -1 when the port is ready.
-int PreparePort(PortRun* run, const CliOptions& o, time_t now)
+int OpenPortAndFiles(PortRun* run, const CliOptions& options, time_t now)
 {
     PortTransfer* transfer = run->transfer.get();
     const char* portName = transfer->port.c_str();
@@ -115,49 +88,23 @@ int PreparePort(PortRun* run, const CliOptions& o, time_t now)
         run->summary = message;
         return EXIT_PORT;
     }
-    bool saving = o.all || o.haveIds;
-    bool defaultDump = o.keepDump.empty();
+    bool saving = options.all || options.haveIds;
+    bool defaultDump = options.dumpFile.empty();
     int code = -1;
-    if ((saving || defaultDump) && !MakeFolderTelling(transfer->folder.c_str(), &error)) {
+    if ((saving || defaultDump) && MakeFolder(transfer->folder.c_str(), &error) != 0) {
         code = FailOnFile(run, transfer->folder, "cannot make the folder", error);
     } else if (defaultDump) {
-        if (!CreateDefaultDumpFile(&transfer->dumpFile, transfer->folder, PortFileName(transfer->port), now, &error))
+        if (CreateDefaultDumpFile(&transfer->dumpFile, transfer->folder, PortFileName(transfer->port), now, &error) != 0)
             code = FailOnFile(run, transfer->folder + "/" + DefaultDumpName(PortFileName(transfer->port), now, 1),
                               "cannot make the dump file", error);
-    } else if (!CreateDumpFile(&transfer->dumpFile, o.keepDump, &error)) {
-        code = FailOnFile(run, o.keepDump, "cannot make the dump file", error);
-    } else if (saving && !FolderTakesFiles(transfer->folder, &error)) {
+    } else if (CreateDumpFile(&transfer->dumpFile, options.dumpFile, &error) != 0) {
+        code = FailOnFile(run, options.dumpFile, "cannot make the dump file", error);
+    } else if (saving && CheckFolderTakesFiles(transfer->folder.c_str(), &error) != 0) {
         RemoveDumpFile(&transfer->dumpFile);
         code = FailOnFile(run, transfer->folder, "cannot write in the folder", error);
     }
     if (code >= 0) CloseSerialLine(&transfer->line);
     return code;
-}
-
-// The transfers at once, each on its thread, with the progress display on this one.
-void RunTransfers(const std::vector<PortTransfer*>& transfers)
-{
-    ProgressDisplay display;
-    std::vector<PortProgress*> shown;
-    for (PortTransfer* transfer : transfers) {
-        StartPortTransfer(transfer, &display, &StopRequested);
-        shown.push_back(&transfer->progress);
-    }
-    StartProgress(&display, StderrIsTerminal(), shown);
-    UpdateProgress(&display);
-    std::vector<std::thread> threads;
-    for (PortTransfer* transfer : transfers) threads.emplace_back(RunPortTransfer, transfer);
-    for (;;) {
-        bool running = false;
-        for (PortTransfer* transfer : transfers) {
-            if (!transfer->progress.finished) running = true;
-        }
-        if (!running) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(DISPLAY_TURN_MS));
-        UpdateProgress(&display);
-    }
-    for (std::thread& thread : threads) thread.join();
-    EndProgress(&display);
 }
 
 // What the exchange's ERR_NO_DATA was, from the header's bytes.
@@ -173,7 +120,7 @@ std::string NoDataText(const WatchedPort& watched)
 }
 
 // Reports the port's transfer, keeps its dump, lists and saves its datasets; returns its exit code.
-int Conclude(PortRun* run, const CliOptions& o, bool several)
+int Conclude(PortRun* run, const CliOptions& options, bool several)
 {
     PortTransfer* transfer = run->transfer.get();
     const char* label = run->label.c_str();
@@ -225,17 +172,17 @@ int Conclude(PortRun* run, const CliOptions& o, bool several)
         filesOk = false;
     }
     if (several) printf("port: %s\n", transfer->port.c_str());
-    DecodeAndList(transfer->dump, transfer->received);
+    DumpSurvey survey;
+    SurveyDump(transfer->dump, transfer->received, &survey);
+    PrintDatasetLines(survey);
     if (!FlushStandardOutput()) filesOk = false;
-    size_t datasets = DecodedDatasetCount();
+    size_t datasets = survey.datasets.size();
     run->summary += Formatted(", %d dataset%s", (int)datasets, datasets == 1 ? "" : "s");
     // A whole transfer of a dump that is cut off inside: the logger's memory itself is damaged.
-    if (code == EXIT_OK) code = CheckDecodedDump();
+    if (code == EXIT_OK) code = CheckDump(survey);
     int saved = EXIT_OK;
-    if (o.all || o.haveIds) {
-        CliOptions portOptions = o;
-        portOptions.outputDir = transfer->folder;
-        saved = SaveDatasets(portOptions, o.all);
+    if (options.all || options.haveIds) {
+        saved = SaveDatasets(survey, options, transfer->folder, options.all);
         if (saved == EXIT_FILE) filesOk = false;
     }
     DumpRelease(transfer->dump);
@@ -250,28 +197,20 @@ int Conclude(PortRun* run, const CliOptions& o, bool several)
 
 int CombinedExitCode(const std::vector<std::unique_ptr<PortRun>>& runs)
 {
-    bool allDone = true;
-    for (const std::unique_ptr<PortRun>& run : runs) {
-        if (run->code != EXIT_OK) allDone = false;
-    }
-    if (allDone) return EXIT_OK;
-    for (int code : EXIT_PRECEDENCE) {
-        for (const std::unique_ptr<PortRun>& run : runs) {
-            if (run->code == code) return code;
-        }
-    }
-    return EXIT_OTHER;
+    int code = EXIT_OK;
+    for (const std::unique_ptr<PortRun>& run : runs) code = FirstInPrecedence(code, run->code);
+    return code;
 }
 
 }  // namespace
 
-int RunDownload(const CliOptions& o)
+int RunDownload(const CliOptions& options)
 {
     CatchInterruptions();
-    bool several = o.ports.size() > 1;
-    std::string base = o.outputDir.empty() ? "." : o.outputDir;
+    bool several = options.ports.size() > 1;
+    std::string base = options.outputFolder.empty() ? "." : options.outputFolder;
     std::vector<std::unique_ptr<PortRun>> runs;
-    for (const std::string& port : o.ports) {
+    for (const std::string& port : options.ports) {
         std::unique_ptr<PortRun> run(new PortRun);
         run->transfer.reset(new PortTransfer);
         PortTransfer* transfer = run->transfer.get();
@@ -279,26 +218,23 @@ int RunDownload(const CliOptions& o)
         transfer->port = port;
         transfer->folder = several ? base + "/" + PortFolderName(port) : base;
         transfer->line = ClosedSerialLine();
-        transfer->dumpFile = {nullptr, "", 0, false, 0};
+        ClearDumpFile(&transfer->dumpFile);
         transfer->progress.label = run->label;
         runs.push_back(std::move(run));
     }
     uint32_t error = 0;
-    if (several && !MakeFolderTelling(base.c_str(), &error)) {
-        char reason[256];
-        SystemErrorText(error, reason, sizeof reason);
-        return Error(EXIT_FILE, base + ": cannot make the folder: " + reason);
-    }
+    if (several && MakeFolder(base.c_str(), &error) != 0)
+        return Error(EXIT_FILE, FileProblem(base, "cannot make the folder", error));
 
     time_t now = time(nullptr);
     std::vector<PortTransfer*> ready;
     for (std::unique_ptr<PortRun>& run : runs) {
-        run->code = PreparePort(run.get(), o, now);
+        run->code = OpenPortAndFiles(run.get(), options, now);
         if (run->code < 0) ready.push_back(run->transfer.get());
     }
-    if (!ready.empty()) RunTransfers(ready);
+    if (!ready.empty()) RunPortTransfers(ready, StderrIsTerminal(), &StopRequested);
     for (std::unique_ptr<PortRun>& run : runs) {
-        if (run->code < 0) run->code = Conclude(run.get(), o, several);
+        if (run->code < 0) run->code = Conclude(run.get(), options, several);
     }
     if (several) {
         for (const std::unique_ptr<PortRun>& run : runs)

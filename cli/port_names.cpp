@@ -1,7 +1,7 @@
 // PortFileName and PortFolderName.
 #include "port_names.h"
 
-#include "download_platform.h"
+#include "../common/files.h"
 
 std::string PortFileName(const std::string& port)
 {

@@ -1,26 +1,27 @@
-// The ports command: the machine's serial ports, one a line, with what the system tells of each.
-#include <errno.h>
+// RunPorts: "NAME<TAB>KIND[<TAB>TARGET]" per port on standard output.
+#include "ports_command.h"
+
 #include <stdio.h>
 
 #include <string>
 #include <vector>
 
-#include "cli_common.h"
-#include "output_file.h"
+#include "exit_codes.h"
+#include "messages.h"
 #include "serial_ports.h"
 
 int RunPorts()
 {
     std::vector<SerialPortInfo> ports;
-    bool listed = ListSystemSerialPorts(&ports);
-    int error = errno;
-    // "NAME<TAB>KIND[<TAB>TARGET]": the name is what download takes.
+    uint32_t error = 0;
+    bool listed = ListSystemSerialPorts(&ports, &error);
+    // The name is what download takes.
     for (const SerialPortInfo& port : ports) {
         printf("%s\t%s%s%s\n", port.name.c_str(), port.kind.c_str(), port.target.empty() ? "" : "\t",
                port.target.c_str());
     }
     if (!FlushStandardOutput()) return EXIT_FILE;
-    if (!listed) return Error(EXIT_OTHER, SerialDevFolder() + ": cannot list the serial ports: " + ReasonText(error));
+    if (!listed) return Error(EXIT_OTHER, SerialDevFolder() + ": cannot list the serial ports: " + SystemReason(error));
     if (ports.empty()) fprintf(stderr, "no serial ports found\n");
     return EXIT_OK;
 }

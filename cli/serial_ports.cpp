@@ -68,9 +68,9 @@ std::string SerialDevFolder()
     return FolderFrom(SERIAL_DEV_FOLDER_VARIABLE, DEFAULT_SERIAL_DEV_FOLDER);
 }
 
-bool ListSystemSerialPorts(std::vector<SerialPortInfo>* ports)
+bool ListSystemSerialPorts(std::vector<SerialPortInfo>* ports, uint32_t* systemError)
 {
-    return ListSerialPorts(SerialDevFolder().c_str(), SerialByIdFolder().c_str(), ports);
+    return ListSerialPorts(SerialDevFolder().c_str(), SerialByIdFolder().c_str(), ports, systemError);
 }
 
 void SortSerialPorts(std::vector<SerialPortInfo>* ports)

@@ -9,6 +9,8 @@
 #ifndef ZELKORVA_SERIAL_PORTS_H
 #define ZELKORVA_SERIAL_PORTS_H
 
+#include <stdint.h>
+
 #include <string>
 #include <vector>
 
@@ -36,13 +38,15 @@ std::string SerialDevFolder();
 // grouped as usb, acm, cu (com on Windows), each group sorted by name with numbers in their order
 // (ttyUSB2 before ttyUSB10, COM2 before COM10). A missing by-id folder lists nothing from it (no
 // USB adapter is plugged in); a by-id entry that is not a symbolic link is left out. False when
-// the device folder cannot be read (errno tells why) or is null; the by-id links are listed then
-// all the same. Windows ignores both folders (pass null): false when the DOS devices cannot be
-// read.
-bool ListSerialPorts(const char* devFolder, const char* byIdFolder, std::vector<SerialPortInfo>* ports);
+// the device folder cannot be read or is null; the by-id links are listed then all the same.
+// Windows ignores both folders (pass null): false when the DOS devices cannot be read. On a
+// failure *systemError (when not null) holds the system's error number of the call that failed
+// (errno, GetLastError), or ENOENT for a null device folder.
+bool ListSerialPorts(const char* devFolder, const char* byIdFolder, std::vector<SerialPortInfo>* ports,
+                     uint32_t* systemError = nullptr);
 
 // ListSerialPorts over SerialDevFolder() and SerialByIdFolder().
-bool ListSystemSerialPorts(std::vector<SerialPortInfo>* ports);
+bool ListSystemSerialPorts(std::vector<SerialPortInfo>* ports, uint32_t* systemError);
 
 // Puts ports in the order ListSerialPorts gives (for the halves).
 void SortSerialPorts(std::vector<SerialPortInfo>* ports);

@@ -66,10 +66,13 @@ void ListByIdLinks(const char* folder, std::vector<SerialPortInfo>* ports)
     closedir(dir);
 }
 
-bool ListDevices(const char* folder, std::vector<SerialPortInfo>* ports)
+bool ListDevices(const char* folder, std::vector<SerialPortInfo>* ports, uint32_t* systemError)
 {
     DIR* dir = opendir(folder);
-    if (dir == nullptr) return false;
+    if (dir == nullptr) {
+        if (systemError != nullptr) *systemError = (uint32_t)errno;
+        return false;
+    }
     while (dirent* entry = readdir(dir)) {
         const char* kind = DeviceKind(entry->d_name);
         if (kind != nullptr) ports->push_back({Join(folder, entry->d_name), "", kind});
@@ -80,13 +83,14 @@ bool ListDevices(const char* folder, std::vector<SerialPortInfo>* ports)
 
 }  // namespace
 
-bool ListSerialPorts(const char* devFolder, const char* byIdFolder, std::vector<SerialPortInfo>* ports)
+bool ListSerialPorts(const char* devFolder, const char* byIdFolder, std::vector<SerialPortInfo>* ports,
+                     uint32_t* systemError)
 {
     ports->clear();
     if (byIdFolder != nullptr) ListByIdLinks(byIdFolder, ports);
-    bool devicesRead = devFolder != nullptr && ListDevices(devFolder, ports);
-    int why = devFolder != nullptr ? errno : ENOENT;
+    bool devicesRead = false;
+    if (devFolder != nullptr) devicesRead = ListDevices(devFolder, ports, systemError);
+    else if (systemError != nullptr) *systemError = ENOENT;
     SortSerialPorts(ports);
-    if (!devicesRead) errno = why;
     return devicesRead;
 }

@@ -18,11 +18,12 @@ bool IsComName(const char* name)
 // Every DOS device name, NUL-separated and ended by an empty one; the buffer grows until the
 // list fits, as the system gives no size in advance. Windows tells a buffer too small by
 // ERROR_INSUFFICIENT_BUFFER, Wine by ERROR_FILE_NOT_FOUND, so any failure grows it.
-bool DosDeviceNames(std::vector<char>* names)
+bool DosDeviceNames(std::vector<char>* names, uint32_t* systemError)
 {
     for (DWORD size = 65536; size <= 16 * 1024 * 1024; size *= 2) {
         names->assign(size, '\0');
         if (QueryDosDeviceA(nullptr, names->data(), size) != 0) return true;
+        if (systemError != nullptr) *systemError = GetLastError();
     }
     return false;
 }
@@ -38,11 +39,11 @@ std::string DeviceBehind(const char* name)
 
 }  // namespace
 
-bool ListSerialPorts(const char*, const char*, std::vector<SerialPortInfo>* ports)
+bool ListSerialPorts(const char*, const char*, std::vector<SerialPortInfo>* ports, uint32_t* systemError)
 {
     ports->clear();
     std::vector<char> names;
-    if (!DosDeviceNames(&names)) return false;
+    if (!DosDeviceNames(&names, systemError)) return false;
     for (const char* name = names.data(); *name != '\0'; name += strlen(name) + 1) {
         if (!IsComName(name)) continue;
         bool listed = false;

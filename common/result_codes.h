@@ -12,7 +12,13 @@ enum {
     ERR_CLOSE_FAILED = -7,  // closing the port failed
     ERR_GET_COMM = -8,      // reading the port's state or time-outs failed
     ERR_SET_COMM = -9,      // writing the port's state or time-outs failed
-    ERR_NO_DATA = -10       // fewer than 3 length bytes arrived, or the length was 0
+    ERR_NO_DATA = -10,      // fewer than 3 length bytes arrived, or the length was 0
+    // The file module's (files.h), each with the system's error number of the call that failed.
+    ERR_ALREADY_EXISTS = -11,     // a file or folder of that name is already there
+    ERR_FILE_WRITE_FAILED = -12,  // a write, flush or close of a file failed: it lacks bytes
+    ERR_MOVE_FAILED = -13,        // a file was not put in place of another (a write-protected one is kept)
+    ERR_FOLDER_FAILED = -14,      // a folder could not be made, or its name is taken by something else
+    ERR_FILE_READ_FAILED = -15    // reading a file failed
 };
 
 #endif

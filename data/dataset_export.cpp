@@ -6,7 +6,7 @@
 
 #include "../common/format_bounded.h"
 #include "../common/result_codes.h"
-#include "../common/text_file.h"
+#include "../common/files.h"
 #include "sample_records.h"
 
 namespace {
@@ -148,15 +148,15 @@ int32_t WriteDatasetsBinary(FILE* stream, const DatasetEntry* entries, int32_t c
 int32_t ExportDatasets(int32_t format, const char* path, const DatasetEntry* entries, int32_t count)
 {
     if (path == nullptr || entries == nullptr || count < 1) return ERR_INVALID_ARG;
-    FILE* file = OpenCrLfTextFile(path);
-    if (file == nullptr) return ERR_OPEN_FAILED;
+    WrittenFile file;
+    if (OpenFileForWriting(path, CRLF_TEXT_FILE, &file, nullptr) != 0) return ERR_OPEN_FAILED;
     int32_t result;
     switch (format) {
     case EXPORT_FORMAT_TEXT:
-    case EXPORT_FORMAT_TEXT_UTF16: result = WriteDatasetsText(file, entries, count); break;
-    case EXPORT_FORMAT_BINARY: result = WriteDatasetsBinary(file, entries, count); break;
+    case EXPORT_FORMAT_TEXT_UTF16: result = WriteDatasetsText(file.stream, entries, count); break;
+    case EXPORT_FORMAT_BINARY: result = WriteDatasetsBinary(file.stream, entries, count); break;
     default: result = ERR_INVALID_ARG; break;
     }
-    fclose(file);
+    CloseWrittenFile(&file, nullptr);
     return result;
 }

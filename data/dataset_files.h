@@ -1,4 +1,4 @@
-// The files of a save: one text file per dataset, named after its id.
+// The files of a save: their names, and one text file per dataset.
 #ifndef ZELKORVA_DATASET_FILES_H
 #define ZELKORVA_DATASET_FILES_H
 
@@ -7,23 +7,27 @@
 
 #include "dump_decoder.h"
 
-// Names the files of one save. The first dataset with an id is "id_<id>.txt"; a later one with
-// the same id in the same save is "id_<id>_2.txt", "id_<id>_3.txt" and so on, so it does not
-// replace the file written moments before.
+// The one rule for the name of a dataset's file, whatever it holds: "id_<id>.<extension>" for the
+// first dataset with an id, "id_<id>_<nth>.<extension>" for the nth (the program's text files
+// "txt", the CSV files "csv", the plots "svg"). A name that does not fit is cut.
+void FormatDatasetFileName(char* name, size_t capacity, int32_t id, int32_t nth, const char* extension);
+
+// Names the files of one save: a later dataset with the same id in the same save gets the next
+// nth, so it does not replace the file written moments before.
 struct DatasetFileNamer {
     int timesNamed[256];
 };
 
 void StartDatasetFileNames(DatasetFileNamer* namer);
 
-// Puts the next file name for a dataset with this id into name (folder, when not null or empty,
-// is put in front of it with a slash).
-void NextDatasetFileName(DatasetFileNamer* namer, int32_t id, const char* folder, char* name, size_t capacity);
+// Puts the name of the next file for a dataset with this id into name; extension "txt" when null.
+void NextDatasetFileName(DatasetFileNamer* namer, int32_t id, const char* extension, char* name, size_t capacity);
 
-// Writes one dataset as text to path, every line ending in CR LF, replacing a file there. The text
-// is written to a temporary file beside path that takes its place only when every byte was written
-// and it closed without error. False when a write, the close or the move failed, or when the file
-// at path is write-protected; no temporary file is left then, and a file at path keeps its bytes.
-bool SaveDatasetFile(const char* path, const DatasetEntry& entry);
+// Writes one dataset as text to path, every line ending in CR LF, replacing a file there: under a
+// temporary name beside it that takes its place only once every byte is written (WriteFileBeside),
+// so a failure leaves no temporary file and a file at path keeps its bytes, and a write-protected
+// file at path is kept. Returns 0 or the file module's result, with the system's error number in
+// *systemError (may be null).
+int32_t SaveDatasetFile(const char* path, const DatasetEntry& entry, uint32_t* systemError);
 
 #endif

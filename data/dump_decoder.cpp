@@ -9,7 +9,12 @@
 DatasetEntry DatasetTable[DATASET_TABLE_CAPACITY];
 int32_t DatasetCount = 0;
 
-static const int32_t RECORD_HEADER_SIZE = 5;
+RecordHeader ReadRecordHeader(const unsigned char* header)
+{
+    RecordHeader read = {header[0], header[1],
+                         (int32_t)(((uint32_t)header[2] << 16) | ((uint32_t)header[3] << 8) | header[4])};
+    return read;
+}
 
 int32_t DecodeDump(const unsigned char* dump, int32_t size, DatasetEntry* table, int32_t* count)
 {
@@ -30,16 +35,16 @@ int32_t DecodeDump(const unsigned char* dump, int32_t size, DatasetEntry* table,
             LogWrite("Notice: the dump ends inside a dataset header; its last %d bytes were dropped.\n", remaining);
             break;
         }
-        const unsigned char* header = dump + offset;
-        int32_t announced = (int32_t)(((uint32_t)header[2] << 16) | ((uint32_t)header[3] << 8) | header[4]);
+        RecordHeader header = ReadRecordHeader(dump + offset);
+        int32_t announced = header.announced;
         int32_t arrived = remaining - RECORD_HEADER_SIZE;
         int32_t length = announced <= arrived ? announced : arrived;
 
         DatasetEntry& entry = table[stored++];
-        entry.id = header[0];
-        entry.frequency = header[1];
+        entry.id = header.id;
+        entry.frequency = header.frequency;
         entry.length = length;
-        entry.data = header + RECORD_HEADER_SIZE;
+        entry.data = dump + offset + RECORD_HEADER_SIZE;
         offset += RECORD_HEADER_SIZE + length;
 
         LogWrite("Header decoded:\n");

@@ -13,7 +13,18 @@ struct DatasetEntry {
     const unsigned char* data;
 };
 
-enum { DATASET_TABLE_CAPACITY = 256 };
+enum { DATASET_TABLE_CAPACITY = 256, RECORD_HEADER_SIZE = 5 };
+
+// A record's header as the dump holds it.
+struct RecordHeader {
+    int32_t id;         // byte 0
+    int32_t frequency;  // byte 1, in Hz
+    int32_t announced;  // bytes 2 to 4, big-endian: the payload length the header announces
+};
+
+// The one reader of a record's header: the RECORD_HEADER_SIZE bytes at header, each taken as an
+// unsigned value.
+RecordHeader ReadRecordHeader(const unsigned char* header);
 
 // The table the download fills, and the number of valid entries in it.
 extern DatasetEntry DatasetTable[DATASET_TABLE_CAPACITY];

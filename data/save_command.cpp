@@ -46,7 +46,7 @@ void OnSaveData(HWND mainWindow)
         const DatasetEntry& entry = DatasetTable[selected[i]];
         char fileName[FILE_NAME_SIZE];
         NextDatasetFileName(&namer, entry.id, nullptr, fileName, sizeof fileName);
-        if (!SaveDatasetFile(fileName, entry)) {
+        if (SaveDatasetFile(fileName, entry, nullptr) != 0) {
             LogWrite("Error: dataset %d could not be saved to %s.\n", (int)entry.id, fileName);
             if (++unsavedCount <= UNSAVED_NAMED) NoteUnsaved(unsaved, sizeof unsaved, fileName);
         }

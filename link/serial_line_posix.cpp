@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "../common/result_codes.h"
+#include "../common/steady_clock.h"
 #include "serial_line_hooks.h"
 
 SerialLine ClosedSerialLine()
@@ -133,20 +134,13 @@ static bool LineWriteByte(void* context, unsigned char byte, uint32_t* written, 
     return true;
 }
 
-static int64_t NowMs()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
-
 static bool LineRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error)
 {
     int fd = FdOf(context);
     *delivered = 0;
-    int64_t deadline = NowMs() + SERIAL_READ_BOUND_MS;
+    int64_t deadline = SteadyMs() + SERIAL_READ_BOUND_MS;
     while (*delivered < wanted) {
-        int64_t left = deadline - NowMs();
+        int64_t left = deadline - SteadyMs();
         if (left <= 0) return true;
         int64_t gap = SERIAL_BYTE_GAP_MS;
         int timeout = (int)(*delivered == 0 || left < gap ? left : gap);
@@ -191,7 +185,7 @@ static void LineWait(void*, uint32_t milliseconds)
 
 static uint32_t LineMilliseconds(void*)
 {
-    return (uint32_t)NowMs();
+    return (uint32_t)SteadyMs();
 }
 
 DumpPort SerialLineDumpPort(SerialLine* line)

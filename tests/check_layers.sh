@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The layers include downwards only: common/ under settings/ under link/ under data/ under app/,
-# and cli/ over link/ and data/. Prints every include that reaches up, and fails if there is one.
+# and cli/ over link/ and data/; a layer's subfolders (common/win32/, cli/transfer/) belong to it.
+# Prints every include that reaches up, and fails if there is one. And the product's sources pick
+# no platform with #if: the build picks the _posix or _win32 file of a module instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rank() {
@@ -24,4 +26,11 @@ for layer in common settings link data app cli; do
     fi
   done < <(grep -rn --include="*.cpp" --include="*.h" "#include \"" "$layer" || true)
 done
+# link/serial_line.h still holds the two systems' line records; it is the one left.
+while IFS=: read -r file line _; do
+  [ "$file" = link/serial_line.h ] && continue
+  echo "check_layers: $file:$line chooses the platform with #if; put each system's code in its own file" >&2
+  status=1
+done < <(grep -rnE --include="*.cpp" --include="*.h" '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif)\b.*\b_WIN32\b' \
+  common settings link data app cli || true)
 exit $status

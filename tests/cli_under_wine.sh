@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build of zelkorva-cli under Wine gives the same lines and the same files as the
-# native build: list (also as JSON) and export (also as CSV) of a saved dump, a refused overwrite
-# and a cut-off dump with their exit codes, and a download from the simulated logger on COM16. Usage: cli_under_wine.sh NATIVE_BIN WINDOWS_BIN
+# native build: list (also as JSON) and export (also as CSV) of a saved dump, a refused overwrite,
+# a write-protected file kept with the system's reason and a cut-off dump with their exit codes,
+# and a download from the simulated logger on COM16. Usage: cli_under_wine.sh NATIVE_BIN WINDOWS_BIN
 set -euo pipefail
 native=$1
 windows=$2
@@ -32,6 +33,21 @@ wine "$windows/zelkorva-cli.exe" export "$(win "$work/dump.bin")" -o "$(win "$wo
 diff -r "$work/native" "$work/wine" >/dev/null || fail "export differs"
 [ -f "$work/wine/id_7_2.txt" ] || fail "the repeated id has no file of its own"
 grep -q $'\r$' "$work/wine/id_9.txt" || fail "no CR LF line ends"
+# A write-protected file is not replaced, not even with --force, and the reason is the system's
+# own text for ERROR_ACCESS_DENIED (Wine and Windows word it differently).
+cp "$work/wine/id_7.txt" "$work/id_7-before.txt"
+chmod 0444 "$work/wine/id_7.txt"
+denied=$(wine "$windows/system_message.exe" 5 | tr -d '\r\n' | sed 's/[. ]*$//')
+[ -n "$denied" ] || fail "no system text for error 5"
+status=0
+wine "$windows/zelkorva-cli.exe" export "$(win "$work/dump.bin")" -o "$(win "$work/wine")" --force \
+  2>"$work/protected.err" || status=$?
+[ $status -eq 6 ] || fail "an export --force over a write-protected file gave exit code $status, not 6"
+tr -d '\r' <"$work/protected.err" | grep -qxF "zelkorva-cli: $(win "$work/wine")/id_7.txt: cannot write the file: $denied" ||
+  fail "the write-protected file was reported as: $(cat "$work/protected.err")"
+cmp -s "$work/id_7-before.txt" "$work/wine/id_7.txt" || fail "the write-protected file was changed"
+[ "$(ls "$work/wine" | grep -c '\.tmp$')" -eq 0 ] || fail "a temporary file was left beside the protected one"
+chmod 0644 "$work/wine/id_7.txt"
 
 "$native/zelkorva-cli" list --json "$work/dump.bin" >"$work/native-list.json"
 wine "$windows/zelkorva-cli.exe" list --json "$(win "$work/dump.bin")" | tr -d '\r' >"$work/wine-list.json"

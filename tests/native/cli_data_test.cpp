@@ -10,22 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "cli_process.h"
 #include "portable/test_files.h"
-#include "simulator.h"
+#include "support/cli_program.h"
+#include "support/dump_records.h"
+#include "support/expect_files.h"
+#include "support/scratch_folder.h"
+#include "support/simulator.h"
 
 #if !defined(ZELKORVA_CLI_PATH) || !defined(LOGGER_SIM_PATH)
 #error "ZELKORVA_CLI_PATH and LOGGER_SIM_PATH must name the programs"
 #endif
 
 namespace {
-
-// One record of a dump: its 5-byte header and the payload.
-std::string Record(int id, int frequency, const std::string& payload)
-{
-    size_t length = payload.size();
-    return std::string{(char)id, (char)frequency, (char)(length >> 16), (char)(length >> 8), (char)length} + payload;
-}
 
 // The worked example: counter 258 alone, then counter 6 with 291, -1 and -2048.
 const std::string EXAMPLE_PAYLOAD("\x81\x02\x80\x06\x01\x23\x0f\xff\x08\x00", 10);
@@ -37,19 +33,19 @@ const std::string RANDOM_BYTES("\x5b\xe1\x7c\x04\xd2\x93\x6a\x0e\x1f\xb8\xc2\x47
                                "\x3d\x7a\x82\xc6\xe5\x19\x4f\x0b",
                                48);
 
-// 300 records, ids 0 to 255 and then 0 to 43 again, each with as many counters alone as its id
-// modulo 4; and how list prints them.
-std::string ThreeHundredRecords()
+// count records, ids 0 to 255 over and over, each with as many counters alone as its id modulo
+// 4; and how list prints them.
+std::string ManyRecords(int count)
 {
     std::string dump;
-    for (int i = 0; i < 300; ++i) dump += Record(i % 256, i % 200 + 1, std::string(2 * (i % 4), '\x80'));
+    for (int i = 0; i < count; ++i) dump += DumpRecord(i % 256, i % 200 + 1, std::string(2 * (i % 4), '\x80'));
     return dump;
 }
 
-std::string ThreeHundredLines()
+std::string ManyLines(int count)
 {
     std::string lines;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < count; ++i)
         lines += "id: " + std::to_string(i % 256) + "\tfrequency: " + std::to_string(i % 200 + 1) +
                  "\tsamples: " + std::to_string(2 * (i % 4)) + "\n";
     return lines;
@@ -94,7 +90,9 @@ TEST(CliData, EachDamageOfTheDataHasItsMessageAndExitCode)
         {"an empty file listed", "", {"list", "{dump}"}, false, 4, "", "zelkorva-cli: the dump is empty\n"},
         {"an empty file exported", "", {"export", "{dump}", "-o", "{out}"}, false, 4, "",
          "zelkorva-cli: the dump is empty\n"},
-        {"300 datasets", ThreeHundredRecords(), {"list", "{dump}"}, false, 0, ThreeHundredLines(), ""},
+        {"300 datasets", ManyRecords(300), {"list", "{dump}"}, false, 0, ManyLines(300), ""},
+        // More than the survey decodes in one round.
+        {"9000 datasets", ManyRecords(9000), {"list", "{dump}"}, false, 0, ManyLines(9000), ""},
         {"an id that is not there", fixture, {"export", "{dump}", "-o", "{out}", "--ids", "9,99"}, false, 7, "",
          "zelkorva-cli: no dataset with id 99 in the dump\nwrote {out}/id_9.txt\n"},
         {"an id that is not there in a cut dump", fixture.substr(0, 96),
@@ -109,11 +107,15 @@ TEST(CliData, EachDamageOfTheDataHasItsMessageAndExitCode)
         {"an output folder of a 1001-character name", fixture, {"export", "{dump}", "-o", "{out}/" + longName},
          false, 6, "", "zelkorva-cli: {out}/" + longName + ": cannot make the folder: File name too long\n"},
         {"an output folder taken by a file", fixture, {"export", "{dump}", "-o", "{dump}"}, false, 6, "",
-         "zelkorva-cli: {dump}: cannot make the folder: Not a directory\n"},
+         "zelkorva-cli: {dump}: cannot make the folder: File exists\n"},
+        // A file error comes before ids that are missing.
+        {"an id that is not there and a folder that cannot be made", fixture,
+         {"export", "{dump}", "-o", "{dump}", "--ids", "9,99"}, false, 6, "",
+         "zelkorva-cli: no dataset with id 99 in the dump\nzelkorva-cli: {dump}: cannot make the folder: File exists\n"},
     };
     for (const TruthCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Folder folder;
+        ScratchFolder folder;
         mkdir((folder / "out").c_str(), 0777);
         std::string dumpPath = folder / "dump.bin";
         WriteBytes(dumpPath, c.dump);
@@ -136,7 +138,7 @@ TEST(CliData, ACutOffDumpIsStillSavedAndEveryDatasetBeyondTheListsTableToo)
 {
     {
         SCOPED_TRACE("cut off");
-        Folder folder;
+        ScratchFolder folder;
         WriteBytes(folder / "dump.bin", Fixture("logger.bin").substr(0, 96));
         ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "out"});
         EXPECT_EQ(run.exitCode, 5);
@@ -147,8 +149,8 @@ TEST(CliData, ACutOffDumpIsStillSavedAndEveryDatasetBeyondTheListsTableToo)
     }
     {
         SCOPED_TRACE("300 datasets");
-        Folder folder;
-        WriteBytes(folder / "dump.bin", ThreeHundredRecords());
+        ScratchFolder folder;
+        WriteBytes(folder / "dump.bin", ManyRecords(300));
         ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "out"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(FolderEntries(folder / "out").size(), 300u);
@@ -190,7 +192,7 @@ std::string DeepPath(size_t length, char letter)
 
 TEST(CliData, ALongOutputFolderIsNeverCut)
 {
-    Folder folder;
+    ScratchFolder folder;
     std::string base = folder / "";
     // 1100 characters the system takes: the files get their own names, in that folder.
     std::string taken = DeepPath(1100, 'a');
@@ -224,7 +226,7 @@ TEST(CliData, FilesThatExistAreKeptWithoutForceAndReplacedWithIt)
     Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin")});
     for (const char* command : {"export", "download"}) {
         SCOPED_TRACE(command);
-        Folder folder;
+        ScratchFolder folder;
         std::string out = folder / "out";
         mkdir(out.c_str(), 0777);
         WriteBytes(out + "/id_9.txt", older);
@@ -259,10 +261,10 @@ TEST(CliData, FilesThatExistAreKeptWithoutForceAndReplacedWithIt)
 
 TEST(CliData, ListJsonGivesTheFigures)
 {
-    Folder folder;
+    ScratchFolder folder;
     std::string fixture = Fixture("logger.bin");
     WriteBytes(folder / "cut.bin", fixture.substr(0, 96));
-    WriteBytes(folder / "example.bin", Record(7, 25, EXAMPLE_PAYLOAD) + Record(3, 0, "\x80\x05"));
+    WriteBytes(folder / "example.bin", DumpRecord(7, 25, EXAMPLE_PAYLOAD) + DumpRecord(3, 0, "\x80\x05"));
 
     ProgramRun run = Cli({"list", "--json", FixturePath("logger.bin")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -306,11 +308,11 @@ std::string PythonCsvRows(const std::string& path)
 
 TEST(CliData, CsvFilesReadBackAsTheValues)
 {
-    Folder folder;
+    ScratchFolder folder;
     // The worked example at 25 Hz, a counter alone at 0 Hz under the same id, and 3 Hz, whose
     // times do not end in six decimals.
-    WriteBytes(folder / "dump.bin", Record(7, 25, EXAMPLE_PAYLOAD) + Record(7, 0, "\x80\x05") +
-                                        Record(12, 3, std::string("\x80\x01\x80\x02\x80\x03", 6)));
+    WriteBytes(folder / "dump.bin", DumpRecord(7, 25, EXAMPLE_PAYLOAD) + DumpRecord(7, 0, "\x80\x05") +
+                                        DumpRecord(12, 3, std::string("\x80\x01\x80\x02\x80\x03", 6)));
     ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "out", "--format", "csv"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "wrote " + folder / "out/id_7.csv\nwrote " + folder / "out/id_7_2.csv\nwrote " +
@@ -339,8 +341,8 @@ TEST(CliData, AWriteThatFailsLeavesNoHalfFile)
     // 200 records of three values: a CSV file and a plot of some kilobytes.
     std::string payload;
     for (int i = 0; i < 200; ++i) payload += std::string{(char)(0x80 | (i >> 8)), (char)i, 1, 2, 3, 4, 5, 6};
-    Folder folder;
-    WriteBytes(folder / "dump.bin", Record(5, 40, payload));
+    ScratchFolder folder;
+    WriteBytes(folder / "dump.bin", DumpRecord(5, 40, payload));
     mkdir((folder / "out").c_str(), 0777);
     WriteBytes(folder / "out/id_5.svg", "an older plot");
     const rlim_t cap = 1000;

@@ -13,41 +13,25 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "cli_process.h"
+#include "common/steady_clock.h"
 #include "portable/test_files.h"
-#include "simulator.h"
+#include "support/cli_program.h"
+#include "support/expect_files.h"
+#include "support/scratch_folder.h"
+#include "support/simulator.h"
+#include "support/wait.h"
 
 #if !defined(ZELKORVA_CLI_PATH) || !defined(LOGGER_SIM_PATH)
 #error "ZELKORVA_CLI_PATH and LOGGER_SIM_PATH must name the programs"
 #endif
 
 namespace {
-
-const int64_t BOUND_MS = 60000;
-
-int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Looks at the condition every 20 ms until it holds; false if it did not within BOUND_MS.
-bool WaitFor(const std::function<bool()>& condition)
-{
-    for (int64_t end = NowMs() + BOUND_MS; NowMs() < end;) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
 
 long FileSize(const std::string& path)
 {
@@ -84,7 +68,7 @@ bool DrainUntilQuiet(const std::string& slave, int quietMs)
     int fd = open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;
     bool quiet = false;
-    for (int64_t end = NowMs() + BOUND_MS; !quiet && NowMs() < end;) {
+    for (int64_t end = SteadyMs() + WAIT_BOUND_MS; !quiet && SteadyMs() < end;) {
         pollfd waitFor = {fd, POLLIN, 0};
         int ready = poll(&waitFor, 1, quietMs);
         if (ready == 0) quiet = true;
@@ -116,8 +100,11 @@ std::string UtcStamp(time_t when)
 const char LARGE_DATASET[] = "7:25:25000:xyz";
 const long LARGE_DUMP = 200005;
 
-void InterruptMidTransfer(int signalNumber, const Folder& folder)
+// A failure in it points at the caller's line.
+void InterruptMidTransfer(int signalNumber, const ScratchFolder& folder, const char* file = __builtin_FILE(),
+                          int line = __builtin_LINE())
 {
+    ::testing::ScopedTrace caller(file, line, "InterruptMidTransfer");
     Simulator simulator({"--datasets", LARGE_DATASET, "--write-dump", folder / "served.bin"});
     RunningCli cli({"download", simulator.Slave(), "-o", folder / "out", "--all", "--dump", folder / "kept.bin"});
     // Once a tenth of the dump is in its file and a progress line has said so.
@@ -159,10 +146,9 @@ void InterruptMidTransfer(int signalNumber, const Folder& folder)
 
 TEST(CliDownload, AnInterruptionStopsTheTransferAndWhatArrivedIsKeptListedAndSaved)
 {
-    // Each on a simulator of its own, at the same time. The folders are made first: their names
-    // come from a counter that is not shared safely between threads.
+    // Each on a simulator of its own, at the same time.
     const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-    Folder folders[3];
+    ScratchFolder folders[3];
     std::vector<std::thread> runs;
     for (int i = 0; i < 3; ++i) {
         runs.emplace_back([&signals, &folders, i] {
@@ -175,7 +161,7 @@ TEST(CliDownload, AnInterruptionStopsTheTransferAndWhatArrivedIsKeptListedAndSav
 
 TEST(CliDownload, AnInterruptionBeforeTheAnswerSendsNoRequest)
 {
-    Folder folder;
+    ScratchFolder folder;
     // A dump of 99,997 bytes: 9 s at the line rate, longer than a download waits for a quiet line.
     Simulator simulator({"--datasets", "7:25:12499:xyz", "--write-dump", folder / "served.bin"});
     RunningCli cli({"download", simulator.Slave(), "--dump", folder / "first.bin"});
@@ -194,7 +180,7 @@ TEST(CliDownload, AnInterruptionBeforeTheAnswerSendsNoRequest)
 
 TEST(CliDownload, WhatHasArrivedIsInTheDumpFileWhileTheTransferRuns)
 {
-    Folder folder;
+    ScratchFolder folder;
     // 4000 bytes at the line rate, a pause of 2 s (within the read bound, so the transfer goes on),
     // then the other 16000 bytes.
     Simulator simulator(
@@ -217,7 +203,7 @@ TEST(CliDownload, WhatHasArrivedIsInTheDumpFileWhileTheTransferRuns)
 
 TEST(CliDownload, ADownloadWhileTheLoggerIsStillSendingIsRefusedAndOneAfterItSucceeds)
 {
-    Folder folder;
+    ScratchFolder folder;
     // 120000 bytes: 10 s at the line rate.
     Simulator simulator({"--datasets", "7:25:14999:xyz", "--write-dump", folder / "served.bin"});
     {
@@ -240,7 +226,7 @@ TEST(CliDownload, ADownloadWhileTheLoggerIsStillSendingIsRefusedAndOneAfterItSuc
 
 TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
 {
-    Folder folder;
+    ScratchFolder folder;
     WriteBytes(folder / "taken", "a file");
     WriteBytes(folder / "existing.bin", "an older dump");
     // One exchange only: a download that woke the logger would leave none for the last one.
@@ -306,12 +292,12 @@ TEST(CliDownload, NoAnswerAnEmptyMemoryAndAShortHeaderAreToldApart)
         {"zero-length", "zelkorva-cli: no data on the logger: its memory is empty\n"},
         {"short-header", "zelkorva-cli: no data on the logger: its answer broke off after 2 of the 3 length bytes\n"},
     };
-    Folder folders[3];
+    ScratchFolder folders[3];
     std::vector<std::thread> runs;
     for (int i = 0; i < 3; ++i) {
         runs.emplace_back([&cases, &folders, i] {
             const NoDataCase& c = cases[i];
-            const Folder& folder = folders[i];
+            const ScratchFolder& folder = folders[i];
             SCOPED_TRACE(c.fault);
             Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin"), "--fault", c.fault});
             ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out", "--all"});
@@ -326,7 +312,7 @@ TEST(CliDownload, NoAnswerAnEmptyMemoryAndAShortHeaderAreToldApart)
 
 TEST(CliDownload, SeveralLoggersAreDownloadedAtOnceEachIntoAFolderOfItsOwn)
 {
-    Folder folder;
+    ScratchFolder folder;
     // 60005 bytes each: 5 s at the line rate.
     const int ids[] = {7, 8, 9};
     const long size = 60005;
@@ -386,12 +372,12 @@ TEST(CliDownload, WithSeveralPortsTheExitCodeIsTheFirstOfTheTableThatAnyPortGave
         {{"silent", "stop-after:96", "none"}, {4, 5, 0}, 5},
         {{"silent", "missing", "stop-after:96"}, {4, 3, 5}, 3},
     };
-    Folder folders[3];
+    ScratchFolder folders[3];
     std::vector<std::thread> runs;
     for (int i = 0; i < 3; ++i) {
         runs.emplace_back([&cases, &folders, i] {
             const PrecedenceCase& c = cases[i];
-            const Folder& folder = folders[i];
+            const ScratchFolder& folder = folders[i];
             std::vector<std::unique_ptr<Simulator>> simulators;
             std::vector<std::string> ports;
             for (const char* fault : c.faults) {
@@ -433,7 +419,7 @@ TEST(CliDownload, TheProgressLineFitsANarrowTerminal)
 {
     for (size_t portCount : {1, 3}) {
         SCOPED_TRACE(std::to_string(portCount) + " ports");
-        Folder folder;
+        ScratchFolder folder;
         std::vector<std::unique_ptr<Simulator>> simulators;
         // script(1) gives the tool a terminal of 50 columns and passes on what it draws there.
         std::string command = "stty cols 50 && exec " + std::string(ZELKORVA_CLI_PATH) + " download";
@@ -472,7 +458,7 @@ namespace {
 // What the download says of the data itself, as list and export do of a saved dump.
 TEST(CliDownload, TellsOfIdsNotInTheDumpAndOfADumpCutOffInTheLoggersMemory)
 {
-    Folder folder;
+    ScratchFolder folder;
     {
         Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin")});
         ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "ids", "--ids", "9,99"});

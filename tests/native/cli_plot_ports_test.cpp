@@ -6,52 +6,38 @@
 
 #include <string>
 
-#include "cli_process.h"
 #include "portable/test_files.h"
-#include "simulator.h"
+#include "support/cli_program.h"
+#include "support/dump_records.h"
+#include "support/expect_files.h"
+#include "support/scratch_folder.h"
+#include "support/simulator.h"
 
 namespace {
 
-// A dataset record: id, frequency, 24-bit length, payload.
-std::string Record(int id, int frequency, const std::string& payload)
-{
-    size_t n = payload.size();
-    return std::string(1, (char)id) + (char)frequency + (char)(n >> 16) + (char)(n >> 8) + (char)n + payload;
-}
-
-// Records of a counter and three values; value v of record i is base + i.
+// Records of a counter and three values; each value of record i is base + i.
 std::string ValueRecords(int count, int base)
 {
     std::string payload;
-    for (int i = 0; i < count; ++i) {
-        payload += (char)0x00;
-        payload += (char)i;
-        for (int v = 0; v < 3; ++v) {
-            int value = (base + i) & 0xFFF;
-            payload += (char)((value >> 8) & 0x0F);
-            payload += (char)(value & 0xFF);
-        }
-    }
+    for (int i = 0; i < count; ++i) payload += CounterWithValues(i, base + i, base + i, base + i);
     return payload;
 }
 
-// Records of a counter alone (bit 7 of the first byte set).
+// Records of a counter alone.
 std::string CounterRecords(int count)
 {
     std::string payload;
-    for (int i = 0; i < count; ++i) {
-        payload += (char)0x80;
-        payload += (char)i;
-    }
+    for (int i = 0; i < count; ++i) payload += CounterAlone(i);
     return payload;
 }
 
 TEST(CliPlot, DrawsTheKthDatasetOfAnIdToAFileOrStandardOutput)
 {
-    Folder folder;
+    ScratchFolder folder;
     // Id 7 twice (the second at 50 Hz), a counter-only id 9, an empty id 4.
-    WriteBytes(folder / "dump.bin", Record(7, 25, ValueRecords(20, 100)) + Record(7, 50, ValueRecords(30, -500)) +
-                                         Record(9, 10, CounterRecords(12)) + Record(4, 10, ""));
+    WriteBytes(folder / "dump.bin", DumpRecord(7, 25, ValueRecords(20, 100)) +
+                                         DumpRecord(7, 50, ValueRecords(30, -500)) +
+                                         DumpRecord(9, 10, CounterRecords(12)) + DumpRecord(4, 10, ""));
     std::string dump = folder / "dump.bin";
 
     ProgramRun second = Cli({"plot", dump, "--id", "7", "--nth", "2", "-o", "-"});
@@ -79,6 +65,7 @@ TEST(CliPlot, DrawsTheKthDatasetOfAnIdToAFileOrStandardOutput)
         {{"plot", dump, "--id", "4"}, 4, "zelkorva-cli: dataset 4 holds no sample records: nothing to plot\n"},
     };
     for (const auto& c : refusals) {
+        SCOPED_TRACE(c.message);
         ProgramRun run = Cli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
         EXPECT_EQ(run.err, c.message);
@@ -89,7 +76,7 @@ TEST(CliPlot, DrawsTheKthDatasetOfAnIdToAFileOrStandardOutput)
 
 TEST(CliPorts, ListsTheByIdLinkToAPtyAndTheUsbDevices)
 {
-    Folder folder;
+    ScratchFolder folder;
     Simulator simulator({"--unpaced"});
     ASSERT_FALSE(simulator.Slave().empty());
     ASSERT_EQ(system(("mkdir -p '" + folder / "by-id" + "' '" + folder / "dev" + "'").c_str()), 0);

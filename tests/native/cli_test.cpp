@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "cli_process.h"
 #include "portable/test_files.h"
-#include "simulator.h"
+#include "support/cli_program.h"
+#include "support/dump_records.h"
+#include "support/expect_files.h"
+#include "support/scratch_folder.h"
+#include "support/simulator.h"
 
 #if !defined(ZELKORVA_CLI_PATH) || !defined(LOGGER_SIM_PATH)
 #error "ZELKORVA_CLI_PATH and LOGGER_SIM_PATH must name the programs"
@@ -26,7 +29,7 @@ const std::vector<const char*> FIXTURE_FILES = {"id_7.txt", "id_9.txt", "id_7_2.
 
 TEST(Cli, DownloadsListsSavesAndKeepsTheDumpAndExportGivesTheSameFiles)
 {
-    Folder folder;
+    ScratchFolder folder;
     Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin")});
     ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out", "--all", "--dump", folder / "kept.bin"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -44,7 +47,7 @@ TEST(Cli, DownloadsListsSavesAndKeepsTheDumpAndExportGivesTheSameFiles)
 
 TEST(Cli, ShowsABarOnATerminalAndPlainLinesOtherwise)
 {
-    Folder folder;
+    ScratchFolder folder;
     Simulator simulator({"--unpaced", "--datasets", "7:25:40:xyz,9:10:30:counter,7:50:20:xyz", "--exchanges", "2"});
     // script(1) gives the tool a terminal and records what it draws there.
     std::string command =
@@ -62,7 +65,7 @@ TEST(Cli, ShowsABarOnATerminalAndPlainLinesOtherwise)
 
 TEST(Cli, SavesOnlyTheChosenIds)
 {
-    Folder folder;
+    ScratchFolder folder;
     Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin")});
     ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out", "--ids", "9"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -95,7 +98,7 @@ TEST(Cli, ReportsTheLoggersFaultsWithTheirExitCodesAndKeepsWhatArrived)
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.fault);
-        Folder folder;
+        ScratchFolder folder;
         Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin"), "--fault", c.fault});
         ProgramRun run = Cli({"download", simulator.Slave(), "--all", "-o", folder / "out", "--dump", folder / "kept.bin"});
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
@@ -126,6 +129,7 @@ TEST(Cli, PortsThatCannotBeUsedGiveAClearErrorAtOnce)
                  {"/dev/null", "not a serial port"},
                  {simulator.Slave(), "the port is busy: another program holds it"}};
     for (const PortCase& c : cases) {
+        SCOPED_TRACE(c.port);
         ProgramRun run = Cli({"download", c.port});
         EXPECT_EQ(run.exitCode, 3) << c.port;
         EXPECT_EQ(run.err, "zelkorva-cli: " + c.port + ": " + c.errorText + "\n");
@@ -144,9 +148,10 @@ TEST(Cli, UsageErrorsAndHelp)
         {"plot", "d.bin"}, {"plot", "d.bin", "--id", "999"},
     };
     for (const auto& args : usageErrors) {
-        ProgramRun run = Cli(args);
         std::string shown;
         for (const std::string& a : args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        ProgramRun run = Cli(args);
         EXPECT_EQ(run.exitCode, 2) << shown;
         EXPECT_EQ(run.err.rfind("zelkorva-cli: ", 0), 0u) << shown << run.err;
         EXPECT_NE(run.err.find("usage: zelkorva-cli"), std::string::npos) << shown;
@@ -168,11 +173,11 @@ TEST(Cli, UsageErrorsAndHelp)
 
 TEST(Cli, FileErrors)
 {
-    Folder folder;
+    ScratchFolder folder;
     EXPECT_EQ(Cli({"list", folder / "missing.bin"}).exitCode, 6);
     EXPECT_EQ(Cli({"export", folder / "missing.bin"}).exitCode, 6);
     // The output folder's name is taken by a file: the datasets are listed, not saved.
-    WriteBytes(folder / "dump.bin", std::string("\x07\x19\x00\x00\x02\x80\x05", 7));
+    WriteBytes(folder / "dump.bin", DumpRecord(7, 25, CounterAlone(5)));
     WriteBytes(folder / "taken", "a file");
     ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "taken"});
     EXPECT_EQ(run.exitCode, 6);
@@ -185,8 +190,11 @@ const rlim_t FILE_CAP = 100;
 
 // The files that did not fit are named and none is reported written; the others are written.
 // Nothing else is in the folder but an older id_7.txt, when there was one, with its bytes.
-void ExpectTheFilesOverTheCapNamed(const ProgramRun& run, const std::string& out, const char* olderId7 = nullptr)
+// A failure in it points at the caller's line.
+void ExpectTheFilesOverTheCapNamed(const ProgramRun& run, const std::string& out, const char* olderId7 = nullptr,
+                                   const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
+    ::testing::ScopedTrace caller(file, line, "ExpectTheFilesOverTheCapNamed");
     EXPECT_EQ(run.exitCode, 6) << run.err;
     for (const char* name : {"id_7.txt", "id_7_2.txt"}) {
         std::string path = out + "/" + name;
@@ -212,13 +220,13 @@ TEST(Cli, WritesThatFailAfterTheFileOpenedGiveExitCode6AndNameTheFile)
     ASSERT_GT(Fixture("logger.bin").size(), FILE_CAP);
     {
         SCOPED_TRACE("export");
-        Folder folder;
+        ScratchFolder folder;
         ExpectTheFilesOverTheCapNamed(Cli({"export", FixturePath("logger.bin"), "-o", folder / "out"}, FILE_CAP),
                                       folder / "out");
     }
     {
         SCOPED_TRACE("export over an older save");
-        Folder folder;
+        ScratchFolder folder;
         mkdir((folder / "out").c_str(), 0777);
         const char older[] = "Dataset 7, sample frequency 25 Hz, 0 samples\r\n";
         WriteBytes(folder / "out/id_7.txt", older);
@@ -228,14 +236,14 @@ TEST(Cli, WritesThatFailAfterTheFileOpenedGiveExitCode6AndNameTheFile)
     Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin")});
     {
         SCOPED_TRACE("download --all");
-        Folder folder;
+        ScratchFolder folder;
         ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out", "--all"}, FILE_CAP);
         EXPECT_EQ(run.out, FIXTURE_LIST);
         ExpectTheFilesOverTheCapNamed(run, folder / "out");
     }
     {
         SCOPED_TRACE("download --dump");
-        Folder folder;
+        ScratchFolder folder;
         ProgramRun run = Cli({"download", simulator.Slave(), "--dump", folder / "kept.bin"}, FILE_CAP);
         EXPECT_EQ(run.exitCode, 6) << run.err;
         EXPECT_EQ(run.out, FIXTURE_LIST);
@@ -247,21 +255,14 @@ TEST(Cli, WritesThatFailAfterTheFileOpenedGiveExitCode6AndNameTheFile)
 
 TEST(Cli, PlotsADatasetAsSvgThatRenders)
 {
-    Folder folder;
+    ScratchFolder folder;
     // Three-value records with a run of counters alone in the middle, which must leave a gap.
     std::string payload;
     for (int i = 0; i < 60; ++i) {
-        payload += (char)(0x80 | (i >> 8));
-        payload += (char)i;
-        if (i >= 20 && i < 30) continue;
-        for (int v = 0; v < 3; ++v) {
-            int value = (i * (v + 1) * 37) % 4096 - 2048;
-            payload += (char)((value >> 8) & 0x0F);
-            payload += (char)(value & 0xFF);
-        }
+        if (i >= 20 && i < 30) payload += CounterAlone(i);
+        else payload += CounterWithValues(i, i * 37 % 4096 - 2048, i * 74 % 4096 - 2048, i * 111 % 4096 - 2048);
     }
-    std::string dump = std::string("\x05\x28", 2) + (char)0 + (char)(payload.size() >> 8) + (char)payload.size() + payload;
-    WriteBytes(folder / "dump.bin", dump);
+    WriteBytes(folder / "dump.bin", DumpRecord(5, 40, payload));
     ProgramRun run = Cli({"plot", folder / "dump.bin", "--id", "5", "-o", folder / "plot.svg"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::string svg = ReadBytes(folder / "plot.svg");

@@ -16,7 +16,9 @@
 #include "data/dump_decoder.h"
 #include "link/serial_line.h"
 #include "portable/test_files.h"
-#include "simulator.h"
+#include "support/captured_log.h"
+#include "support/scratch_folder.h"
+#include "support/simulator.h"
 
 namespace {
 

@@ -1,12 +1,15 @@
 // The simulated logger's arguments: --help describes every option, a wrong argument ends it with
 // exit code 2 and a line on standard error before it makes a pty, and the right ones still work.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
 
-#include "native/run_process.h"
 #include "portable/test_files.h"
+#include "support/process.h"
+#include "support/scratch_folder.h"
+#include "support/wait.h"
 
 #ifndef LOGGER_SIM_PATH
 #error "LOGGER_SIM_PATH must name the simulator"
@@ -16,9 +19,14 @@ namespace {
 
 // A simulator that took its arguments prints its slave path and serves until stopped: it is
 // stopped then, which shows as exit code -1.
-ProcessResult Simulate(const std::vector<std::string>& args)
+ProgramRun Simulate(const std::vector<std::string>& args)
 {
-    return RunProcess(LOGGER_SIM_PATH, args, "/dev/");
+    RunningProgram simulator(LOGGER_SIM_PATH, args);
+    bool serving = simulator.FirstLine(WAIT_BOUND_MS).rfind("/dev/", 0) == 0;
+    if (serving) simulator.Signal(SIGTERM);
+    ProgramRun run = simulator.Wait();
+    if (serving) run.exitCode = -1;
+    return run;
 }
 
 std::string Shown(const std::vector<std::string>& args)
@@ -78,7 +86,7 @@ TEST(LoggerSimArguments, RefusesWrongArgumentsWithExitCode2AndALineOnStandardErr
     };
     for (const BadArguments& c : cases) {
         SCOPED_TRACE(Shown(c.args));
-        ProcessResult run = Simulate(c.args);
+        ProgramRun run = Simulate(c.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "") << "no pty is made";
         EXPECT_EQ(run.err.substr(0, run.err.find('\n')).rfind(c.problem, 0), 0u) << run.err;
@@ -111,7 +119,7 @@ TEST(LoggerSimArguments, TakesEveryRightFormOfItsOptions)
         std::string path = ScratchFileName("sim-dump");
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--exchanges", "0", "--write-dump", path});
-        ProcessResult run = Simulate(args);
+        ProgramRun run = Simulate(args);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(ReadBytes(path), c.dump);
@@ -124,7 +132,7 @@ TEST(LoggerSimArguments, HelpDescribesEveryOptionOnStandardOutput)
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
                                                  std::vector<std::string>{"--unpaced", "-h"}}) {
         SCOPED_TRACE(Shown(args));
-        ProcessResult run = Simulate(args);
+        ProgramRun run = Simulate(args);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out.rfind("usage: logger_sim ", 0), 0u) << run.out;

@@ -13,8 +13,9 @@
 
 #include "data/dataset_files.h"
 #include "data/dump_decoder.h"
-#include "file_size_limit.h"
 #include "portable/test_files.h"
+#include "support/process.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int SaveInChild(const std::string& path, const DatasetEntry& entry, Prepare prep
     if (pid == 0) {
         int failed = prepare();
         if (failed != 0) _exit(failed);
-        _exit(SaveDatasetFile(path.c_str(), entry) ? CHILD_SAVED : CHILD_NOT_SAVED);
+        _exit(SaveDatasetFile(path.c_str(), entry, nullptr) == 0 ? CHILD_SAVED : CHILD_NOT_SAVED);
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
@@ -86,7 +87,7 @@ TEST(SaveDatasetFile, FailsWhenTheDatasetDoesNotFitOnTheDiskAndLeavesNoHalfFile)
         for (bool older : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (older ? ", over an older file" : ", no file before"));
             ScratchFolder folder("limited");
-            std::string path = folder.File("id_7.txt");
+            std::string path = folder / "id_7.txt";
             if (older) WriteBytes(path, OLDER_SAVE);
             EXPECT_EQ(SaveUnderLimit(path, c.entry, c.limit), c.status);
             if (c.status == CHILD_SAVED) EXPECT_EQ(ReadBytes(path), golden);
@@ -116,7 +117,7 @@ TEST(SaveDatasetFile, DoesNotReplaceAWriteProtectedFile)
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.mode);
-        std::string path = folder.File("id_7.txt");
+        std::string path = folder / "id_7.txt";
         WriteBytes(path, OLDER_SAVE);
         ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
         EXPECT_EQ(SaveAsOrdinaryUser(path, entry), c.status);

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "common/result_codes.h"
-#include "simulator.h"
+#include "support/simulator.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "cli/serial_ports.h"
 #include "portable/test_files.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void MakeDevFolder(const ScratchFolder& dev)
 {
     for (const char* name : {"ttyUSB0", "ttyUSB10", "ttyUSB2", "ttyACM1", "cu.usbserial-1410", "ttyS0", "ttyUSB",
                              "ttyUSBx", "ttyACM1.bak", "xttyUSB3", "tty", "null", "cu", "cu.", "console"})
-        WriteBytes(dev.File(name), "");
+        WriteBytes(dev / name, "");
 }
 
 TEST(SerialPorts, ListsTheByIdLinksWithTheirTargetsThenTheDevicesInOrder)
@@ -61,11 +62,11 @@ TEST(SerialPorts, ListsTheByIdLinksWithTheirTargetsThenTheDevicesInOrder)
     ASSERT_FALSE(pty.Slave().empty());
     ScratchFolder dev("dev"), byId("by-id");
     MakeDevFolder(dev);
-    ASSERT_EQ(symlink(pty.Slave().c_str(), byId.File("usb-Maker_Logger_1234-if00-port0").c_str()), 0);
+    ASSERT_EQ(symlink(pty.Slave().c_str(), (byId / "usb-Maker_Logger_1234-if00-port0").c_str()), 0);
     // Linux makes its by-id links relative; one whose device is gone keeps its own text.
-    ASSERT_EQ(symlink(("../" + dev.Path() + "/ttyUSB2").c_str(), byId.File("usb-Other_Adapter-if00-port0").c_str()), 0);
-    ASSERT_EQ(symlink("/nonexistent/ttyUSB9", byId.File("usb-Gone_Adapter-if00-port0").c_str()), 0);
-    WriteBytes(byId.File("not-a-link"), "");
+    ASSERT_EQ(symlink(("../" + dev.Path() + "/ttyUSB2").c_str(), (byId / "usb-Other_Adapter-if00-port0").c_str()), 0);
+    ASSERT_EQ(symlink("/nonexistent/ttyUSB9", (byId / "usb-Gone_Adapter-if00-port0").c_str()), 0);
+    WriteBytes(byId / "not-a-link", "");
 
     std::vector<SerialPortInfo> ports = {{"stale", "", "usb"}};
     ASSERT_TRUE(ListSerialPorts(dev.Path().c_str(), byId.Path().c_str(), &ports));
@@ -90,16 +91,16 @@ TEST(SerialPorts, AMissingByIdFolderIsNoErrorAndAMissingDeviceFolderIs)
 {
     Pty pty;
     ScratchFolder dev("dev"), byId("by-id");
-    WriteBytes(dev.File("ttyACM0"), "");
-    ASSERT_EQ(symlink(pty.Slave().c_str(), byId.File("usb-Maker_Logger_1234-if00-port0").c_str()), 0);
+    WriteBytes(dev / "ttyACM0", "");
+    ASSERT_EQ(symlink(pty.Slave().c_str(), (byId / "usb-Maker_Logger_1234-if00-port0").c_str()), 0);
 
     std::vector<SerialPortInfo> ports;
     EXPECT_TRUE(ListSerialPorts(dev.Path().c_str(), (dev.Path() + "/no-such-folder").c_str(), &ports));
     EXPECT_EQ(Shown(ports), (std::vector<std::string>{"acm " + dev.Path() + "/ttyACM0 -> "}));
 
-    errno = 0;
-    EXPECT_FALSE(ListSerialPorts((dev.Path() + "/no-such-folder").c_str(), byId.Path().c_str(), &ports));
-    EXPECT_EQ(errno, ENOENT);
+    uint32_t error = 0;
+    EXPECT_FALSE(ListSerialPorts((dev.Path() + "/no-such-folder").c_str(), byId.Path().c_str(), &ports, &error));
+    EXPECT_EQ(error, (uint32_t)ENOENT);
     EXPECT_EQ(Shown(ports), (std::vector<std::string>{"by-id " + byId.Path() +
                                                       "/usb-Maker_Logger_1234-if00-port0 -> " + pty.Slave()}));
 }
@@ -131,15 +132,15 @@ TEST(SerialPorts, TheEnvironmentPointsTheListingAtOtherFolders)
 {
     Pty pty;
     ScratchFolder dev("dev"), byId("by-id");
-    WriteBytes(dev.File("ttyUSB3"), "");
-    ASSERT_EQ(symlink(pty.Slave().c_str(), byId.File("usb-Maker_Logger_1234-if00-port0").c_str()), 0);
+    WriteBytes(dev / "ttyUSB3", "");
+    ASSERT_EQ(symlink(pty.Slave().c_str(), (byId / "usb-Maker_Logger_1234-if00-port0").c_str()), 0);
     {
         EnvironmentValue devVariable("ZELKORVA_DEV_DIR", dev.Path().c_str());
         EnvironmentValue byIdVariable("ZELKORVA_SERIAL_BY_ID", byId.Path().c_str());
         EXPECT_EQ(SerialDevFolder(), dev.Path());
         EXPECT_EQ(SerialByIdFolder(), byId.Path());
         std::vector<SerialPortInfo> ports;
-        ASSERT_TRUE(ListSystemSerialPorts(&ports));
+        ASSERT_TRUE(ListSystemSerialPorts(&ports, nullptr));
         EXPECT_EQ(Shown(ports), (std::vector<std::string>{
                                     "by-id " + byId.Path() + "/usb-Maker_Logger_1234-if00-port0 -> " + pty.Slave(),
                                     "usb " + dev.Path() + "/ttyUSB3 -> ",

@@ -8,34 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "cli/svg_plot.h"
-#include "native/run_process.h"
+#include "data/svg_plot.h"
 #include "portable/test_files.h"
+#include "support/dump_records.h"
+#include "support/process.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
 // The plot area of the 900 x 480 canvas.
 const double AREA_LEFT = 70, AREA_RIGHT = 880, AREA_TOP = 50, AREA_BOTTOM = 430;
 const double AREA_HEIGHT = AREA_BOTTOM - AREA_TOP;
-
-// Payload builders. Every counter's first byte has bit 7 set: after a counter alone, a byte with
-// bit 7 clear would be read as that counter's three values.
-void AppendValues(std::string* payload, int counter, int a, int b, int c)
-{
-    *payload += (char)(0x80 | ((counter >> 8) & 0x3F));
-    *payload += (char)(counter & 0xFF);
-    for (int value : {a, b, c}) {
-        unsigned pattern = (unsigned)value & 0xFFF;
-        *payload += (char)(pattern >> 8);
-        *payload += (char)(pattern & 0xFF);
-    }
-}
-
-void AppendCounter(std::string* payload, int counter)
-{
-    *payload += (char)(0x80 | ((counter >> 8) & 0x3F));
-    *payload += (char)(counter & 0xFF);
-}
 
 struct Plot {
     DatasetPlotKind kind;
@@ -138,8 +121,11 @@ bool IsNiceStep(double step)
 }
 
 // The value labels are evenly spaced at 1, 2 or 5 times a power of ten; returns their values.
-std::vector<double> ExpectNiceValueLabels(const std::string& svg)
+// A failure in it points at the caller's line.
+std::vector<double> ExpectNiceValueLabels(const std::string& svg, const char* file = __builtin_FILE(),
+                                          int line = __builtin_LINE())
 {
+    ::testing::ScopedTrace caller(file, line, "ExpectNiceValueLabels");
     std::vector<Label> labels = Labels(svg, "value-labels");
     std::vector<double> values;
     for (const Label& label : labels) values.push_back(atof(label.text.c_str()));
@@ -152,11 +138,14 @@ std::vector<double> ExpectNiceValueLabels(const std::string& svg)
     return values;
 }
 
-std::string Rendered(const std::string& svg, const char* stem)
+// The SVG rendered by rsvg-convert into PNG bytes; a failure points at the caller's line.
+std::string Rendered(const std::string& svg, const char* stem, const char* file = __builtin_FILE(),
+                     int line = __builtin_LINE())
 {
+    ::testing::ScopedTrace caller(file, line, "Rendered");
     std::string svgPath = ScratchFileName(stem) + ".svg", pngPath = ScratchFileName(stem) + ".png";
     WriteBytes(svgPath, svg);
-    ProcessResult run = RunProcess("/usr/bin/rsvg-convert", {svgPath, "-o", pngPath});
+    ProgramRun run = RunProgram("/usr/bin/rsvg-convert", {svgPath, "-o", pngPath});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::string png = ReadBytes(pngPath);
     remove(svgPath.c_str());
@@ -178,10 +167,10 @@ std::string LargestWithPeaks(long* highPeak, long* lowPeak)
     long index = 0;
     for (; payload.size() + 8 <= LARGEST_PAYLOAD - 7; ++index) {
         int low = (int)(index * 7 % 41) - 20;
-        AppendValues(&payload, (int)(index & 0x3FFF), index == *highPeak ? 2000 : low,
+        payload += CounterWithValues((int)(index & 0x3FFF), index == *highPeak ? 2000 : low,
                      index == *lowPeak ? -2000 : -low, low / 2);
     }
-    while (payload.size() + 2 <= LARGEST_PAYLOAD) AppendCounter(&payload, (int)(index++ & 0x3FFF));
+    while (payload.size() + 2 <= LARGEST_PAYLOAD) payload += CounterAlone((int)(index++ & 0x3FFF));
     if (payload.size() < LARGEST_PAYLOAD) payload += (char)0x80;
     return payload;
 }
@@ -192,8 +181,8 @@ std::string LargestAlternating()
     std::string payload;
     payload.reserve(LARGEST_PAYLOAD);
     for (int i = 0; payload.size() + 10 <= LARGEST_PAYLOAD; ++i) {
-        AppendValues(&payload, i & 0x3FFF, i % 2000 - 1000, (i * 3) % 4000 - 2000, 5);
-        AppendCounter(&payload, (i + 1) & 0x3FFF);
+        payload += CounterWithValues(i & 0x3FFF, i % 2000 - 1000, (i * 3) % 4000 - 2000, 5);
+        payload += CounterAlone((i + 1) & 0x3FFF);
     }
     while (payload.size() < LARGEST_PAYLOAD) payload += (char)0x80;
     return payload;
@@ -261,7 +250,7 @@ TEST(SvgPlot, TheValueAxisFitsTheDataWithNiceTicks)
         std::string payload;
         int lowest = 9999, highest = -9999;
         for (int i = 0; i < 200; ++i) {
-            AppendValues(&payload, i, c.value(i), c.value(i), c.value(i));
+            payload += CounterWithValues(i, c.value(i), c.value(i), c.value(i));
             lowest = std::min(lowest, c.value(i));
             highest = std::max(highest, c.value(i));
         }
@@ -301,7 +290,7 @@ TEST(SvgPlot, AConstantSignalGetsAVisibleRange)
     for (int constant : {0, 100, -2048, 2047}) {
         SCOPED_TRACE(constant);
         std::string payload;
-        for (int i = 0; i < 50; ++i) AppendValues(&payload, i, constant, constant, constant);
+        for (int i = 0; i < 50; ++i) payload += CounterWithValues(i, constant, constant, constant);
         Plot plot = PlotOf(payload, 10);
         std::vector<XY> points = AllPoints(plot.svg);
         ASSERT_EQ(points.size(), 150u);
@@ -318,7 +307,7 @@ TEST(SvgPlot, AConstantSignalGetsAVisibleRange)
 TEST(SvgPlot, TheTimeAxisIsInSecondsOverTheDatasetsDuration)
 {
     std::string payload;
-    for (int i = 0; i < 250; ++i) AppendValues(&payload, i, i, -i, 0);
+    for (int i = 0; i < 250; ++i) payload += CounterWithValues(i, i, -i, 0);
     Plot plot = PlotOf(payload, 25);
     std::vector<Label> labels = Labels(plot.svg, "time-labels");
     ASSERT_FALSE(labels.empty());
@@ -353,7 +342,7 @@ TEST(SvgPlot, TheTimeAxisIsInSecondsOverTheDatasetsDuration)
 TEST(SvgPlot, ACounterOnlyDatasetDrawsTheCounter)
 {
     std::string payload;
-    for (int i = 0; i < 300; ++i) AppendCounter(&payload, 16000 + i);  // 16000 to 16299
+    for (int i = 0; i < 300; ++i) payload += CounterAlone(16000 + i);  // 16000 to 16299
     DatasetEntry entry = {9, 10, (int32_t)payload.size(), (const unsigned char*)payload.data()};
     EXPECT_EQ(DatasetPlotKindOf(entry), PLOT_COUNTER);
     Plot plot = PlotOf(payload, 10, 9);
@@ -388,8 +377,8 @@ TEST(SvgPlot, CountersAloneAmongValuesBreakTheLines)
         SCOPED_TRACE(c.name);
         std::string payload;
         for (int i = 0; i < c.records; ++i) {
-            if (i >= c.gapFrom && i < c.gapTo) AppendCounter(&payload, i & 0x3FFF);
-            else AppendValues(&payload, i & 0x3FFF, i % 100, -(i % 77), 3);
+            if (i >= c.gapFrom && i < c.gapTo) payload += CounterAlone(i & 0x3FFF);
+            else payload += CounterWithValues(i & 0x3FFF, i % 100, -(i % 77), 3);
         }
         Plot plot = PlotOf(payload, 50);
         std::vector<std::vector<XY>> lines = Polylines(plot.svg);
@@ -421,7 +410,7 @@ TEST(SvgPlot, ADatasetWithoutRecordsIsNothingToPlot)
         EXPECT_EQ(plot.svg, "") << "nothing is written";
     }
     std::string one;
-    AppendValues(&one, 0, 1, 2, 3);
+    one += CounterWithValues(0, 1, 2, 3);
     EXPECT_EQ(PlotOf(one, 25).kind, PLOT_VALUES);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/result_codes.h"
+#include "support/scratch_folder.h"
 #include "test_files.h"
 
 namespace {
@@ -57,6 +58,7 @@ TEST(WriteDatasetsText, DecodesCountersAndValues)
         {{}, ""},
     };
     for (const SampleCase& c : cases) {
+        SCOPED_TRACE(c.lines);
         std::string header = "Dataset 1, sample frequency 2 Hz, " + std::to_string(c.payload.size() / 2) + " samples\n";
         EXPECT_EQ(PayloadText(c.payload), header + c.lines);
     }
@@ -129,6 +131,7 @@ TEST(WriteDatasetsText, LongDatasetsSurviveTheWriteBuffer)
         {1000100, false, "Dataset 1, sample frequency 2 Hz, 1000100 samples\n"},
     };
     for (const LongCase& c : cases) {
+        SCOPED_TRACE(c.header);
         Bytes payload;
         std::string expected = c.header;
         payload.reserve((size_t)c.records * (c.withValues ? 8 : 2));

@@ -9,19 +9,21 @@
 #include <vector>
 
 #include "common/result_codes.h"
+#include "support/captured_log.h"
+#include "support/dump_records.h"
 #include "test_files.h"
 
 namespace {
 
 typedef std::vector<unsigned char> Bytes;
 
-// A record: header (id, frequency, 24-bit big-endian length) and the given payload.
+// A record announcing announced payload bytes, of which payloadBytes follow.
 Bytes Record(unsigned id, unsigned frequency, uint32_t announced, size_t payloadBytes)
 {
-    Bytes r = {(unsigned char)id, (unsigned char)frequency, (unsigned char)(announced >> 16),
-               (unsigned char)(announced >> 8), (unsigned char)announced};
-    for (size_t i = 0; i < payloadBytes; ++i) r.push_back((unsigned char)(i * 7 + 1));
-    return r;
+    std::string payload;
+    for (size_t i = 0; i < payloadBytes; ++i) payload += (char)(i * 7 + 1);
+    std::string record = DumpRecord((int)id, (int)frequency, payload, (long)announced);
+    return Bytes(record.begin(), record.end());
 }
 
 Bytes Join(std::initializer_list<Bytes> parts)
@@ -74,6 +76,8 @@ TEST(DecodeDump, ReadsEveryHeaderByteAsUnsigned)
         {{0x00, 0xFF, 0x00, 0x01, 0x02}, 0, 255, 258},
     };
     for (const FieldCase& c : cases) {
+        SCOPED_TRACE("id " + std::to_string(c.id) + ", frequency " + std::to_string(c.frequency) + ", length " +
+                     std::to_string(c.length));
         Bytes dump = c.header;
         dump.resize(5 + (size_t)c.length, 0x55);
         DatasetEntry entry = {};
@@ -171,6 +175,9 @@ TEST(DecodeDump, RejectsBadArgumentsInOrderWithoutAnyEffect)
         {nullptr, -1, false, false, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dump != nullptr ? "a dump" : "no dump") + ", size " + std::to_string(c.size) +
+                     (c.table ? ", a table" : ", no table") + (c.count ? ", a count" : ", no count") + ", capacity " +
+                     std::to_string(c.capacity));
         CapturedLog log;
         DatasetEntry table[1] = {{77, 77, 77, nullptr}};
         int32_t count = c.capacity;

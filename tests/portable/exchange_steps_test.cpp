@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/result_codes.h"
+#include "support/captured_log.h"
 #include "test_files.h"
 
 namespace {
@@ -154,8 +155,10 @@ struct Outcome {
     int32_t received;
 };
 
-Outcome RunOver(ScriptedPort& port)
+// A failure in it points at the caller's line.
+Outcome RunOver(ScriptedPort& port, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
+    ::testing::ScopedTrace caller(file, line, "RunOver");
     DumpPort dumpPort = PortOver(&port);
     unsigned char* block = nullptr;
     Outcome run = {999, -1};

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "common/result_codes.h"
+#include "support/captured_log.h"
+#include "support/scratch_folder.h"
 #include "test_files.h"
 
 // Found by the assertions through the record's own namespace.
@@ -152,6 +154,7 @@ TEST(ReadToken, CutsOneTokenPerCall)
         {" -1", 32, ERR_BAD_CHAR, nullptr, 32, '1'},
     };
     for (const TokenCase& c : cases) {
+        SCOPED_TRACE("'" + std::string(c.input) + "' size " + std::to_string(c.size));
         FILE* stream = StreamOf(c.input);
         char token[40];
         memset(token, '?', sizeof token);
@@ -214,6 +217,7 @@ TEST(SaveSerialSettings, WritesFiveLinesThatReadBack)
          ERR_BAD_CHAR, MARKER},
     };
     for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.text);
         std::string path = ScratchFileName("settings");
         WriteBytes(path, "an older, longer file that must be replaced entirely by the new content");
         ASSERT_EQ(SaveSerialSettings(&c.settings, path.c_str()), 0);

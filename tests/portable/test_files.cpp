@@ -1,20 +1,9 @@
-// File helpers for the portable tests.
+// Reading and writing the bytes of files, and the fixtures.
 #include "test_files.h"
-
-#include "common/log_file.h"
 
 #include <dirent.h>
 
 #include <algorithm>
-
-#ifdef _WIN32
-#include <direct.h>
-#include <process.h>
-#define getpid _getpid
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 static std::string WithLineEnd(const std::string& text, const char* lineEnd)
 {
@@ -36,12 +25,6 @@ std::string WithCrLf(const std::string& text)
     return WithLineEnd(text, "\r\n");
 }
 
-std::string ScratchFileName(const char* stem)
-{
-    static int counter = 0;
-    return std::string("zelkorva-") + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
-}
-
 std::vector<std::string> FolderEntries(const std::string& path)
 {
     std::vector<std::string> names;
@@ -54,36 +37,6 @@ std::vector<std::string> FolderEntries(const std::string& path)
     closedir(folder);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-bool MakeFolder(const std::string& path)
-{
-#ifdef _WIN32
-    return _mkdir(path.c_str()) == 0;
-#else
-    return mkdir(path.c_str(), 0777) == 0;
-#endif
-}
-
-static void RemoveEmptyFolder(const std::string& path)
-{
-#ifdef _WIN32
-    _rmdir(path.c_str());
-#else
-    rmdir(path.c_str());
-#endif
-}
-
-ScratchFolder::ScratchFolder(const char* stem) : path_(ScratchFileName(stem) + ".d")
-{
-    MakeFolder(path_);
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    for (const std::string& name : Entries())
-        if (remove(File(name).c_str()) != 0) RemoveEmptyFolder(File(name));
-    RemoveEmptyFolder(path_);
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)
@@ -144,20 +97,4 @@ std::string StreamContent(FILE* stream)
     bytes.resize(got);
     fseek(stream, 0, SEEK_END);
     return bytes;
-}
-
-CapturedLog::CapturedLog() : stream_(tmpfile())
-{
-    LogFile = stream_;
-}
-
-CapturedLog::~CapturedLog()
-{
-    LogFile = nullptr;
-    if (stream_ != nullptr) fclose(stream_);
-}
-
-std::string CapturedLog::Text()
-{
-    return stream_ != nullptr ? StreamContent(stream_) : "<no log>";
 }

@@ -1,7 +1,9 @@
-// Small file helpers for the portable tests.
+// The bytes of files for the tests, natively and under Wine: written, read, and the golden ones
+// under tests/fixtures.
 #ifndef ZELKORVA_TEST_FILES_H
 #define ZELKORVA_TEST_FILES_H
 
+#include <stdint.h>
 #include <stdio.h>
 
 #include <string>
@@ -14,35 +16,26 @@ const char* const DISK_NEWLINE = "\r\n";
 const char* const DISK_NEWLINE = "\n";
 #endif
 
+// The system's error numbers as the file module reports them: errno values on POSIX systems, Win32
+// codes on Windows.
+#ifdef _WIN32
+const uint32_t NO_SUCH_PATH_ERROR = 3;     // ERROR_PATH_NOT_FOUND
+const uint32_t FILE_EXISTS_ERROR = 80;     // ERROR_FILE_EXISTS
+const uint32_t FOLDER_EXISTS_ERROR = 183;  // ERROR_ALREADY_EXISTS
+#else
+const uint32_t NO_SUCH_PATH_ERROR = 2;     // ENOENT
+const uint32_t FILE_EXISTS_ERROR = 17;     // EEXIST
+const uint32_t FOLDER_EXISTS_ERROR = 17;   // EEXIST
+#endif
+
 // Replaces every "\n" of text with DISK_NEWLINE.
 std::string OnDisk(const std::string& text);
 
 // Replaces every "\n" of text with CR LF, as dataset files are stored everywhere.
 std::string WithCrLf(const std::string& text);
 
-// A file name unique to this test process, in the working directory.
-std::string ScratchFileName(const char* stem);
-
-// Makes a folder; false when it could not be made.
-bool MakeFolder(const std::string& path);
-
-// The names in a folder ("." and ".." left out), sorted.
+// The names in a folder ("." and ".." left out), sorted; "<no folder>" when it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& path);
-
-// A fresh, empty folder unique to this test process in the working directory, removed with the
-// files and empty folders in it at the end of the object's lifetime. The working directory stays
-// as it is.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const char* stem);
-    ~ScratchFolder();
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    std::vector<std::string> Entries() const { return FolderEntries(path_); }
-
-private:
-    std::string path_;
-};
 
 // Writes bytes exactly (binary mode).
 void WriteBytes(const std::string& path, const std::string& bytes);
@@ -60,16 +53,5 @@ std::string FixturePath(const std::string& name);
 
 // Everything written to a stream so far, read back from its start.
 std::string StreamContent(FILE* stream);
-
-// Points LogFile at a temporary stream for the object's lifetime.
-class CapturedLog {
-public:
-    CapturedLog();
-    ~CapturedLog();
-    std::string Text();
-
-private:
-    FILE* stream_;
-};
 
 #endif

@@ -1,0 +1,24 @@
+// The options of zelkorva-cli's commands, as the command line gave them.
+#ifndef ZELKORVA_CLI_OPTIONS_H
+#define ZELKORVA_CLI_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+struct CliOptions {
+    std::vector<std::string> ports;  // download: the ports, as named
+    std::string sourceDump;          // list, export, plot: the saved dump to read
+    std::string outputFolder;        // download, export: "-o DIR", empty for the current folder
+    std::string outputFile;          // plot: "-o FILE.svg", "-" for standard output
+    std::string dumpFile;            // download: "--dump FILE", where the raw dump goes
+    bool all = false;                // download, export: every dataset
+    bool haveIds = false;            // download, export: --ids was given
+    bool selected[256] = {false};    // the ids --ids names
+    int plotId = -1;                 // plot: --id
+    int plotNth = 1;                 // plot: the how-manyth dataset with plotId, from 1
+    bool force = false;              // download, export: replace dataset files that exist
+    bool json = false;               // list: one JSON object in place of the lines
+    std::string format = "text";     // export: "text" (the program's files) or "csv"
+};
+
+#endif

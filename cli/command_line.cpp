@@ -1,0 +1,183 @@
+// The command line read with CLI11, our own help texts in place of its generated ones.
+#include "command_line.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <vector>
+
+#include "exit_codes.h"
+#include "help_texts.h"
+#include "port_names.h"
+
+#ifndef ZELKORVA_VERSION
+#error "ZELKORVA_VERSION must be the project's version"
+#endif
+
+namespace {
+
+class HelpTexts : public CLI::Formatter {
+public:
+    std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override
+    {
+        return HelpFor(app->get_parent() == nullptr ? "" : app->get_name());
+    }
+};
+
+// One line that says what is wrong, the command's usage line and where to read more.
+int UsageError(const std::string& message, const std::string& command)
+{
+    bool known = IsCommandName(command);
+    fprintf(stderr, "zelkorva-cli: %s\n%s", message.c_str(), UsageLine(command));
+    fprintf(stderr, "'zelkorva-cli help%s%s' tells more.\n", known ? " " : "", known ? command.c_str() : "");
+    return EXIT_USAGE;
+}
+
+bool ParseIdList(const std::string& list, bool* selected)
+{
+    const char* text = list.c_str();
+    if (*text == '\0') return false;
+    while (*text != '\0') {
+        char* end = nullptr;
+        long id = strtol(text, &end, 10);
+        if (end == text || id < 0 || id > 255) return false;
+        selected[id] = true;
+        if (*end == ',') ++end;
+        else if (*end != '\0') return false;
+        text = end;
+    }
+    return true;
+}
+
+// --ids and --all as the command line gave them.
+struct Selection {
+    std::string ids;
+    CLI::Option* idsOption = nullptr;
+};
+
+// The options of the commands that save dataset files: download and export.
+void AddSavingOptions(CLI::App* command, Selection* selection, CliOptions* options)
+{
+    command->add_option("-o,--output", options->outputFolder);
+    command->add_flag("--force", options->force);
+    selection->idsOption = command->add_option("--ids", selection->ids);
+    command->add_flag("--all", options->all);
+}
+
+// A command over a saved dump, the dump its first argument: list, export and plot.
+CLI::App* AddDumpCommand(CLI::App* app, const char* name, CliOptions* options)
+{
+    CLI::App* command = app->add_subcommand(name);
+    command->add_option("DUMPFILE", options->sourceDump)->required();
+    return command;
+}
+
+// The selection's checks; an empty text when it is fine.
+std::string SelectionProblem(const Selection& selection, CliOptions* options)
+{
+    if (selection.idsOption->count() == 0) return "";
+    options->haveIds = true;
+    if (!ParseIdList(selection.ids, options->selected)) return "--ids takes ids from 0 to 255, separated by commas";
+    if (options->all) return "give --ids or --all, not both";
+    return "";
+}
+
+// The download's own checks; an empty text when it is fine.
+std::string DownloadProblem(const CliOptions& options)
+{
+    const std::vector<std::string>& ports = options.ports;
+    if (ports.size() > 1 && !options.dumpFile.empty())
+        return "--dump takes one PORT: with several, each keeps its dump in its own folder";
+    for (size_t i = 0; i < ports.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (PortFolderName(ports[i]) == PortFolderName(ports[j]))
+                return "'" + ports[j] + "' and '" + ports[i] + "' would share the folder " + PortFolderName(ports[i]);
+        }
+    }
+    return "";
+}
+
+// The first word that names a command, for the usage line of an error.
+std::string CommandIn(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "help") == 0 && i + 1 < argc) return argv[i + 1];
+        if (argv[i][0] != '-') return argv[i];
+    }
+    return "";
+}
+
+}  // namespace
+
+int ParseCommandLine(int argc, char** argv, CommandLine* line)
+{
+    CLI::App app("zelkorva-cli", "zelkorva-cli");
+    app.formatter(std::make_shared<HelpTexts>());
+    app.allow_windows_style_options(false);
+    app.set_version_flag("--version", "zelkorva-cli " ZELKORVA_VERSION);
+    app.require_subcommand(1, 1);
+
+    CliOptions* options = &line->options;
+    Selection downloadSelection, exportSelection;
+
+    CLI::App* download = app.add_subcommand("download");
+    download->add_option("PORT", options->ports)->required();
+    download->add_option("--dump", options->dumpFile);
+    AddSavingOptions(download, &downloadSelection, options);
+
+    CLI::App* list = AddDumpCommand(&app, "list", options);
+    list->add_flag("--json", options->json);
+
+    CLI::App* exporting = AddDumpCommand(&app, "export", options);
+    exporting->add_option("--format", options->format);
+    AddSavingOptions(exporting, &exportSelection, options);
+
+    CLI::App* plot = AddDumpCommand(&app, "plot", options);
+    plot->add_option("--id", options->plotId)->required()->check(CLI::Range(0, 255));
+    plot->add_option("--nth", options->plotNth)->check(CLI::PositiveNumber);
+    plot->add_option("-o,--output", options->outputFile);
+
+    CLI::App* ports = app.add_subcommand("ports");
+
+    CLI::App* help = app.add_subcommand("help");
+    help->add_option("COMMAND", line->helpTopic);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) return app.exit(error);  // --help and --version
+        std::string what = error.what();
+        std::string first = argc >= 2 ? argv[1] : "";
+        if (argc < 2) what = "no command given";
+        else if (first[0] != '-' && first != "help" && !IsCommandName(first)) what = "unknown command '" + first + "'";
+        return UsageError(what, CommandIn(argc, argv));
+    }
+
+    std::string problem;
+    if (help->parsed()) {
+        line->command = COMMAND_HELP;
+        if (!line->helpTopic.empty() && !IsCommandName(line->helpTopic))
+            return UsageError("no command '" + line->helpTopic + "'", "");
+    } else if (download->parsed()) {
+        line->command = COMMAND_DOWNLOAD;
+        problem = DownloadProblem(*options);
+        if (problem.empty()) problem = SelectionProblem(downloadSelection, options);
+        if (!problem.empty()) return UsageError(problem, "download");
+    } else if (list->parsed()) {
+        line->command = COMMAND_LIST;
+    } else if (exporting->parsed()) {
+        line->command = COMMAND_EXPORT;
+        problem = SelectionProblem(exportSelection, options);
+        if (problem.empty() && options->format != "text" && options->format != "csv")
+            problem = "--format takes text or csv";
+        if (!problem.empty()) return UsageError(problem, "export");
+    } else if (ports->parsed()) {
+        line->command = COMMAND_PORTS;
+    } else {
+        line->command = COMMAND_PLOT;
+    }
+    return -1;
+}

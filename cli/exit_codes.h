@@ -1,0 +1,31 @@
+// zelkorva-cli's exit codes, and the one order in which they give way to each other.
+#ifndef ZELKORVA_CLI_EXIT_CODES_H
+#define ZELKORVA_CLI_EXIT_CODES_H
+
+#include <string>
+
+enum {
+    EXIT_OK = 0,
+    EXIT_OTHER = 1,
+    EXIT_USAGE = 2,
+    EXIT_PORT = 3,
+    EXIT_NO_DATA = 4,
+    EXIT_SHORT_TRANSFER = 5,  // also a cut-off dump; the bytes that arrived are still listed, saved and kept
+    EXIT_FILE = 6,            // also a refused overwrite
+    EXIT_IDS_MISSING = 7,     // ids asked for that are not in the dump
+    EXIT_STILL_SENDING = 8,   // the logger is still sending an earlier transfer
+    EXIT_INTERRUPTED = 130    // after keeping what arrived
+};
+
+// Where several outcomes meet (the ports of one download; what list and export find in a dump),
+// the exit code is the first of these that any of them gave, and 0 only when each gave 0.
+const int EXIT_PRECEDENCE[] = {EXIT_INTERRUPTED, EXIT_PORT,         EXIT_SHORT_TRANSFER, EXIT_STILL_SENDING,
+                               EXIT_NO_DATA,     EXIT_FILE,         EXIT_IDS_MISSING,    EXIT_OTHER};
+
+// Of two exit codes, the one that comes first in EXIT_PRECEDENCE; 0 gives way to any other.
+int FirstInPrecedence(int a, int b);
+
+// The order as the help gives it: "130, 3, 5, 8, 4, 6, 7, 1".
+std::string PrecedenceText();
+
+#endif

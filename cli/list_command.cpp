@@ -1,0 +1,25 @@
+// RunList: the lines (or the JSON object) on standard output, what is wrong with the dump on
+// standard error.
+#include "list_command.h"
+
+#include <stdio.h>
+
+#include <vector>
+
+#include "../data/dump_json.h"
+#include "dump_datasets.h"
+#include "exit_codes.h"
+#include "messages.h"
+
+int RunList(const CliOptions& options)
+{
+    std::vector<unsigned char> dump;
+    if (!ReadSavedDump(options.sourceDump, &dump)) return EXIT_FILE;
+    DumpSurvey survey;
+    SurveyDump(dump.data(), (int32_t)dump.size(), &survey);
+    if (options.json) WriteDumpJson(stdout, survey);
+    else PrintDatasetLines(survey);
+    int code = CheckDump(survey);
+    if (!FlushStandardOutput()) code = FirstInPrecedence(code, EXIT_FILE);
+    return code;
+}

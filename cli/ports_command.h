@@ -1,0 +1,8 @@
+// The ports command: the machine's serial ports, one a line, with what the system tells of each.
+#ifndef ZELKORVA_CLI_PORTS_COMMAND_H
+#define ZELKORVA_CLI_PORTS_COMMAND_H
+
+// Lists the ports; returns the exit code.
+int RunPorts();
+
+#endif

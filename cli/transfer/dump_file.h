@@ -1,0 +1,49 @@
+// The raw dump written to its file as it arrives: each piece flushed to the system at once and
+// pushed to the disk at most once a second, so a killed program or a power cut keeps nearly all
+// that arrived. The file is made before the wake-up byte is sent, and only where none exists.
+#ifndef ZELKORVA_CLI_DUMP_FILE_H
+#define ZELKORVA_CLI_DUMP_FILE_H
+
+#include <stdint.h>
+#include <stdio.h>
+#include <time.h>
+
+#include <string>
+
+#include "../../common/files.h"
+
+enum { DUMP_SYNC_INTERVAL_MS = 1000 };
+
+struct DumpFile {
+    WrittenFile file;  // its stream is null once closed
+    std::string path;  // empty while none has been made
+    uint32_t written;  // dump bytes handed to the file
+    bool failed;       // a write, flush or close failed: the file does not hold them all
+    int64_t lastSync;
+};
+
+// A dump file that has not been made.
+void ClearDumpFile(DumpFile* file);
+
+// Makes the file at path, only where none exists. 0, or the file module's result with the
+// system's error number.
+int32_t CreateDumpFile(DumpFile* file, const std::string& path, uint32_t* systemError);
+
+// Makes the file under its default name in folder: "dump-<port>-<UTC time>.bin" (no colons, so
+// every system takes it), with "-2", "-3" and so on before ".bin" when that name is taken.
+int32_t CreateDefaultDumpFile(DumpFile* file, const std::string& folder, const std::string& portName, time_t now,
+                              uint32_t* systemError);
+
+// The default file name for a dump from the port at the given time (UTC), without a folder.
+std::string DefaultDumpName(const std::string& portName, time_t now, int attempt);
+
+// Appends count bytes; after a failure the bytes are only counted.
+void AppendToDumpFile(DumpFile* file, const unsigned char* bytes, uint32_t count);
+
+// Pushes the file to the disk and closes it; false when any of its writes failed.
+bool CloseDumpFile(DumpFile* file);
+
+// Closes the file if need be and removes it.
+void RemoveDumpFile(DumpFile* file);
+
+#endif

@@ -1,0 +1,20 @@
+// The line watched on Windows: the driver's input queue, read by ClearCommError and emptied by
+// PurgeComm.
+#include "line_watch.h"
+
+#include "../../common/win32/win32.h"
+
+LineInput AwaitLineInput(SerialLine*, uint32_t, const std::atomic<bool>& stop)
+{
+    return stop ? LINE_INPUT_STOPPED : LINE_INPUT_READY;
+}
+
+uint32_t DiscardLineInput(SerialLine* line)
+{
+    DWORD errors = 0;
+    COMSTAT status;
+    ZeroMemory(&status, sizeof status);
+    if (!ClearCommError((HANDLE)line->handle, &errors, &status) || status.cbInQue == 0) return 0;
+    PurgeComm((HANDLE)line->handle, PURGE_RXCLEAR);
+    return status.cbInQue;
+}

@@ -1,0 +1,37 @@
+// The exchange's port over a line as the download runs it: a stop request ends a running wait or
+// read (the exchange then ends short with what arrived) and keeps further command bytes from being
+// sent, and the header's bytes are kept, so that a logger that did not answer, an empty memory and
+// a header cut short can be told apart.
+#ifndef ZELKORVA_CLI_WATCHED_PORT_H
+#define ZELKORVA_CLI_WATCHED_PORT_H
+
+#include <stdint.h>
+
+#include <atomic>
+
+#include "../../link/dump_exchange.h"
+#include "../../link/serial_line.h"
+
+struct WatchedPort {
+    DumpPort inner;  // the line's own port
+    SerialLine* line;
+    const std::atomic<bool>* stop;
+    bool stopSeen;  // a wait, read or write was cut short by the stop request
+    bool headerRead;
+    uint32_t headerBytes;  // what the first read, the header's, delivered
+    unsigned char header[3];
+};
+
+// Why the exchange found no data (RunDumpExchange's ERR_NO_DATA).
+enum NoDataReason { NO_ANSWER, EMPTY_MEMORY, SHORT_HEADER };
+
+// Sets up watched over the open line; watched must outlive the port's use.
+void WatchLine(WatchedPort* watched, SerialLine* line, const std::atomic<bool>* stop);
+
+// The exchange's port over the watched line.
+DumpPort WatchedDumpPort(WatchedPort* watched);
+
+// What the header's bytes say about an exchange that found no data.
+NoDataReason WhyNoData(const WatchedPort& watched);
+
+#endif

@@ -1,0 +1,213 @@
+// The file module on POSIX systems: open, mkdir, rename and fsync with errno, and every file
+// written through a cookie stream whose write function keeps the errno of a write that fails.
+#include "files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cookie_stream.h"
+#include "files_half.h"
+#include "format_bounded.h"
+#include "result_codes.h"
+
+const uint32_t SYSTEM_ERROR_NAME_TOO_LONG = ENAMETOOLONG;
+const uint32_t SYSTEM_ERROR_FILE_TOO_LARGE = EFBIG;
+
+namespace {
+
+// Bytes handed to one write: a text file's "\n" become CR LF here first.
+enum { WRITE_CHUNK = 64 * 1024 };
+
+// errno, as the result model stores it.
+uint32_t Errno()
+{
+    return (uint32_t)errno;
+}
+
+void Keep(uint32_t* systemError, uint32_t error)
+{
+    if (systemError != nullptr) *systemError = error;
+}
+
+// Writes every byte; 0, or the errno of the write that failed (EIO for one that wrote nothing).
+int WriteAll(int fd, const char* bytes, size_t count)
+{
+    while (count > 0) {
+        ssize_t done = write(fd, bytes, count);
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) return errno;
+        if (done == 0) return EIO;
+        bytes += done;
+        count -= (size_t)done;
+    }
+    return 0;
+}
+
+// The first failure the file's stream has met; 0 while none.
+uint32_t StreamFailure(const WrittenFile* file)
+{
+    const FileCookie* cookie = (const FileCookie*)file->half;
+    return cookie != nullptr ? (uint32_t)cookie->writeError : 0;
+}
+
+}  // namespace
+
+bool WriteToCookie(FileCookie* cookie, const char* bytes, size_t count)
+{
+    if (cookie->writeError != 0) return false;
+    if (!cookie->crlf) {
+        cookie->writeError = WriteAll(cookie->fd, bytes, count);
+        return cookie->writeError == 0;
+    }
+    // Each "\n" takes two bytes: a piece of the text fills at most all of the buffer.
+    char out[WRITE_CHUNK];
+    size_t at = 0;
+    while (cookie->writeError == 0 && at < count) {
+        size_t used = 0;
+        for (; at < count && used + 2 <= sizeof out; ++at) {
+            if (bytes[at] == '\n') out[used++] = '\r';
+            out[used++] = bytes[at];
+        }
+        cookie->writeError = WriteAll(cookie->fd, out, used);
+    }
+    return cookie->writeError == 0;
+}
+
+int CloseCookie(FileCookie* cookie)
+{
+    if (cookie->fd < 0) return 0;
+    int result = close(cookie->fd);
+    cookie->fd = -1;
+    if (result != 0 && errno != EINTR) {
+        cookie->closeError = errno;
+        return -1;
+    }
+    return 0;
+}
+
+int32_t OpenWriteStream(const char* path, bool createNew, FileKind kind, WrittenFile* file, uint32_t* systemError)
+{
+    int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | (createNew ? O_EXCL : O_TRUNC), 0666);
+    if (fd < 0) {
+        Keep(systemError, Errno());
+        return errno == EEXIST ? ERR_ALREADY_EXISTS : ERR_OPEN_FAILED;
+    }
+    FileCookie* cookie = (FileCookie*)malloc(sizeof(FileCookie));
+    FILE* stream = nullptr;
+    if (cookie != nullptr) {
+        *cookie = {fd, kind == CRLF_TEXT_FILE, 0, 0};
+        stream = OpenCookieStream(cookie);
+    }
+    if (stream == nullptr) {
+        Keep(systemError, ENOMEM);
+        free(cookie);
+        close(fd);
+        if (createNew) unlink(path);
+        return ERR_OPEN_FAILED;
+    }
+    file->stream = stream;
+    file->half = cookie;
+    return 0;
+}
+
+uint32_t SyncStream(WrittenFile* file)
+{
+    // A failed flush has kept its number in the cookie.
+    bool flushed = fflush(file->stream) == 0;
+    if (StreamFailure(file) != 0) return StreamFailure(file);
+    if (!flushed) return EIO;
+    return fsync(((const FileCookie*)file->half)->fd) == 0 ? 0 : Errno();
+}
+
+uint32_t CloseStream(WrittenFile* file)
+{
+    FileCookie* cookie = (FileCookie*)file->half;
+    // fclose flushes through the cookie and closes it; what failed is kept in the cookie.
+    bool closed = fclose(file->stream) == 0;
+    file->stream = nullptr;
+    file->half = nullptr;
+    uint32_t failure = (uint32_t)cookie->writeError;
+    if (failure == 0) failure = (uint32_t)cookie->closeError;
+    if (failure == 0 && !closed) failure = EIO;
+    free(cookie);
+    return failure;
+}
+
+int32_t MoveFileOver(const char* from, const char* to, uint32_t* systemError)
+{
+    if (from == nullptr || to == nullptr) return ERR_INVALID_ARG;
+    // rename replaces a read-only file in a writable folder; the file could not have been
+    // written, so it is not replaced either (root passes this check, as it could write it).
+    if (access(to, W_OK) != 0 && errno != ENOENT) {
+        Keep(systemError, Errno());
+        return ERR_MOVE_FAILED;
+    }
+    if (rename(from, to) != 0) {
+        Keep(systemError, Errno());
+        return ERR_MOVE_FAILED;
+    }
+    return 0;
+}
+
+FolderStep MakeOneFolder(const char* path, uint32_t* systemError)
+{
+    if (mkdir(path, 0777) == 0) return FOLDER_MADE;
+    uint32_t error = Errno();
+    Keep(systemError, error);
+    if (error == ENOENT) return FOLDER_PARENT_MISSING;
+    struct stat info;
+    if (error == EEXIST && stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return FOLDER_MADE;
+    return FOLDER_REFUSED;
+}
+
+bool IsPathSeparator(char c)
+{
+    return c == '/';
+}
+
+bool PathExists(const char* path)
+{
+    struct stat info;
+    return path != nullptr && stat(path, &info) == 0;
+}
+
+bool IsDeviceName(const char*)
+{
+    return false;
+}
+
+int32_t FlushStream(FILE* stream, uint32_t* systemError)
+{
+    if (stream == nullptr) return ERR_INVALID_ARG;
+    if (fflush(stream) == 0 && ferror(stream) == 0) return 0;
+    Keep(systemError, errno != 0 ? Errno() : EIO);
+    return ERR_FILE_WRITE_FAILED;
+}
+
+int32_t OpenFileForReading(const char* path, FILE** stream, uint32_t* systemError)
+{
+    if (path == nullptr || stream == nullptr) return ERR_INVALID_ARG;
+    *stream = fopen(path, "rb");
+    if (*stream != nullptr) return 0;
+    Keep(systemError, Errno());
+    return ERR_OPEN_FAILED;
+}
+
+int32_t ReadFromFile(FILE* stream, void* into, size_t capacity, size_t* got, uint32_t* systemError)
+{
+    if (stream == nullptr || into == nullptr || got == nullptr) return ERR_INVALID_ARG;
+    errno = 0;
+    *got = fread(into, 1, capacity, stream);
+    if (*got == capacity || !ferror(stream)) return 0;
+    Keep(systemError, errno != 0 ? Errno() : EIO);
+    return ERR_FILE_READ_FAILED;
+}
+
+void SystemErrorText(uint32_t error, char* text, size_t capacity)
+{
+    FormatBounded(text, capacity, "%s", strerror((int)error));
+}

@@ -1,0 +1,178 @@
+// The file module on Windows: CreateFileA, CreateDirectoryA, MoveFileExA and FlushFileBuffers with
+// GetLastError, and the C runtime's streams over the handles, whose failures come from _doserrno.
+#include "files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <io.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "files_half.h"
+#include "format_bounded.h"
+#include "result_codes.h"
+#include "win32/win32.h"
+
+const uint32_t SYSTEM_ERROR_NAME_TOO_LONG = ERROR_FILENAME_EXCED_RANGE;
+const uint32_t SYSTEM_ERROR_FILE_TOO_LARGE = ERROR_FILE_TOO_LARGE;
+
+namespace {
+
+void Keep(uint32_t* systemError, uint32_t error)
+{
+    if (systemError != nullptr) *systemError = error;
+}
+
+// The Win32 code of the C runtime's last failed call, which msvcrt keeps in _doserrno. A write
+// that the system took but that wrote nothing (a full disk) leaves 0 there and ENOSPC in errno.
+uint32_t RuntimeFailure()
+{
+    if (_doserrno != 0) return (uint32_t)_doserrno;
+    return errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+}
+
+bool IsFolder(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The C runtime's stream over a handle just opened; on a failure the handle is closed and a file
+// made at createdPath (when not null) is removed again.
+bool StreamOver(HANDLE handle, FileKind kind, int openFlags, const char* mode, const char* createdPath, FILE** stream)
+{
+    // Without _O_TEXT the descriptor is binary; with it the C runtime stores each "\n" as CR LF.
+    int fd = _open_osfhandle((intptr_t)handle, openFlags | (kind == CRLF_TEXT_FILE ? _O_TEXT : 0));
+    *stream = fd < 0 ? nullptr : _fdopen(fd, mode);
+    if (*stream != nullptr) return true;
+    if (fd < 0) CloseHandle(handle);
+    else _close(fd);
+    if (createdPath != nullptr) DeleteFileA(createdPath);
+    return false;
+}
+
+}  // namespace
+
+int32_t OpenWriteStream(const char* path, bool createNew, FileKind kind, WrittenFile* file, uint32_t* systemError)
+{
+    HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, createNew ? CREATE_NEW : CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        Keep(systemError, error);
+        // A folder of that name refuses the access instead.
+        bool exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+                      (error == ERROR_ACCESS_DENIED && createNew && PathExists(path));
+        return exists ? ERR_ALREADY_EXISTS : ERR_OPEN_FAILED;
+    }
+    if (!StreamOver(handle, kind, 0, kind == CRLF_TEXT_FILE ? "wt" : "wb", createNew ? path : nullptr, &file->stream)) {
+        Keep(systemError, ERROR_NOT_ENOUGH_MEMORY);
+        return ERR_OPEN_FAILED;
+    }
+    // From here a failed write of the stream is told by _doserrno.
+    _doserrno = 0;
+    return 0;
+}
+
+uint32_t SyncStream(WrittenFile* file)
+{
+    if (ferror(file->stream) != 0 || fflush(file->stream) != 0) return RuntimeFailure();
+    return FlushFileBuffers((HANDLE)_get_osfhandle(_fileno(file->stream))) ? 0 : GetLastError();
+}
+
+uint32_t CloseStream(WrittenFile* file)
+{
+    // A write that failed before has left its code; else the close's own flush may fail.
+    uint32_t failure = ferror(file->stream) != 0 ? RuntimeFailure() : 0;
+    if (fclose(file->stream) != 0 && failure == 0) failure = RuntimeFailure();
+    file->stream = nullptr;
+    return failure;
+}
+
+int32_t MoveFileOver(const char* from, const char* to, uint32_t* systemError)
+{
+    if (from == nullptr || to == nullptr) return ERR_INVALID_ARG;
+    // Windows refuses to replace a read-only file, Wine replaces it: looked at first, so both keep
+    // it, with the code of Windows' own refusal.
+    DWORD attributes = GetFileAttributesA(to);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        Keep(systemError, ERROR_ACCESS_DENIED);
+        return ERR_MOVE_FAILED;
+    }
+    if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) {
+        Keep(systemError, GetLastError());
+        return ERR_MOVE_FAILED;
+    }
+    return 0;
+}
+
+FolderStep MakeOneFolder(const char* path, uint32_t* systemError)
+{
+    if (IsFolder(path) || CreateDirectoryA(path, nullptr)) return FOLDER_MADE;
+    DWORD error = GetLastError();
+    Keep(systemError, error);
+    return error == ERROR_PATH_NOT_FOUND ? FOLDER_PARENT_MISSING : FOLDER_REFUSED;
+}
+
+bool IsPathSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+bool PathExists(const char* path)
+{
+    return path != nullptr && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsDeviceName(const char* name)
+{
+    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL"};
+    for (const char* device : devices) {
+        if (_stricmp(name, device) == 0) return true;
+    }
+    return strlen(name) == 4 && (_strnicmp(name, "COM", 3) == 0 || _strnicmp(name, "LPT", 3) == 0) &&
+           name[3] >= '1' && name[3] <= '9';
+}
+
+int32_t FlushStream(FILE* stream, uint32_t* systemError)
+{
+    if (stream == nullptr) return ERR_INVALID_ARG;
+    if (fflush(stream) == 0 && ferror(stream) == 0) return 0;
+    Keep(systemError, RuntimeFailure());
+    return ERR_FILE_WRITE_FAILED;
+}
+
+int32_t OpenFileForReading(const char* path, FILE** stream, uint32_t* systemError)
+{
+    if (path == nullptr || stream == nullptr) return ERR_INVALID_ARG;
+    HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        Keep(systemError, GetLastError());
+        return ERR_OPEN_FAILED;
+    }
+    if (!StreamOver(handle, BINARY_FILE, _O_RDONLY, "rb", nullptr, stream)) {
+        Keep(systemError, ERROR_NOT_ENOUGH_MEMORY);
+        return ERR_OPEN_FAILED;
+    }
+    return 0;
+}
+
+int32_t ReadFromFile(FILE* stream, void* into, size_t capacity, size_t* got, uint32_t* systemError)
+{
+    if (stream == nullptr || into == nullptr || got == nullptr) return ERR_INVALID_ARG;
+    _doserrno = 0;
+    *got = fread(into, 1, capacity, stream);
+    if (*got == capacity || ferror(stream) == 0) return 0;
+    Keep(systemError, RuntimeFailure());
+    return ERR_FILE_READ_FAILED;
+}
+
+void SystemErrorText(uint32_t error, char* text, size_t capacity)
+{
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                  (DWORD)capacity, nullptr);
+    // The system's texts end in a full stop and a line break that a message does not want.
+    while (length > 0 && strchr("\r\n. ", text[length - 1]) != nullptr) text[--length] = '\0';
+    if (length == 0) FormatBounded(text, capacity, "system error %u", (unsigned)error);
+}

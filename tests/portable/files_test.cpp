@@ -1,0 +1,153 @@
+// The file module: files made only where none is, in CR LF text or as written; files put in place
+// of their target whole; folders made with their parents; the system's numbers of what failed.
+#include "common/files.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "common/result_codes.h"
+#include "support/scratch_folder.h"
+#include "test_files.h"
+
+namespace {
+
+void WriteText(FILE* stream, const void* text)
+{
+    fputs((const char*)text, stream);
+}
+
+TEST(Files, ANewFileStoresTextWithCrLfAndBinaryAsWritten)
+{
+    ScratchFolder folder("new-files");
+    struct KindCase {
+        const char* name;
+        FileKind kind;
+        const char* bytes;
+    } cases[] = {
+        {"text.txt", CRLF_TEXT_FILE, "one\r\ntwo\r\n\r\nthree4\r\n"},
+        {"binary.bin", BINARY_FILE, "one\ntwo\n\nthree4\n"},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WrittenFile file;
+        uint32_t error = 0;
+        ASSERT_EQ(CreateNewFile((folder / c.name).c_str(), c.kind, &file, &error), 0);
+        fputs("one\ntwo\n\nthree", file.stream);
+        fprintf(file.stream, "%d\n", 4);
+        EXPECT_EQ(CloseWrittenFile(&file, &error), 0);
+        EXPECT_EQ(CloseWrittenFile(&file, &error), 0) << "a second close does nothing";
+        EXPECT_EQ(ReadBytes(folder / c.name), c.bytes);
+    }
+}
+
+TEST(Files, AFileThatExistsIsNeverOpenedAndTheNumberSaysWhy)
+{
+    ScratchFolder folder("taken");
+    WriteBytes(folder / "taken.txt", "someone else's");
+    WrittenFile file;
+    uint32_t error = 0;
+    EXPECT_EQ(CreateNewFile((folder / "taken.txt").c_str(), CRLF_TEXT_FILE, &file, &error), ERR_ALREADY_EXISTS);
+    EXPECT_EQ(error, FILE_EXISTS_ERROR);
+    EXPECT_EQ(ReadBytes(folder / "taken.txt"), "someone else's");
+
+    error = 0;
+    EXPECT_EQ(CreateNewFile((folder / "no-such-folder/x.txt").c_str(), BINARY_FILE, &file, &error), ERR_OPEN_FAILED);
+    EXPECT_EQ(error, NO_SUCH_PATH_ERROR);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"taken.txt"});
+}
+
+TEST(Files, AFileWrittenBesideItsTargetReplacesItWhole)
+{
+    ScratchFolder folder("beside");
+    std::string target = folder / "id_7.txt";
+    WriteBytes(target, "an older file, longer than the new one" + std::string(200, '.'));
+    // The temporary name a write would take first is someone else's file.
+    WriteBytes(target + ".1.tmp", "not ours");
+    WrittenFile file;
+    ASSERT_EQ(CreateFileBeside(target.c_str(), CRLF_TEXT_FILE, &file, nullptr), 0);
+    EXPECT_EQ(std::string(file.path), target + ".2.tmp");
+    fputs("new\n", file.stream);
+    EXPECT_EQ(ReadBytes(target).substr(0, 8), "an older") << "the target is untouched until the end";
+    EXPECT_EQ(PutFileInPlace(&file, nullptr), 0);
+    EXPECT_EQ(ReadBytes(target), "new\r\n");
+    EXPECT_EQ(ReadBytes(target + ".1.tmp"), "not ours");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"id_7.txt", "id_7.txt.1.tmp"}));
+
+    // A folder in the way of the move: the bytes are written, the move fails, nothing is left.
+    ASSERT_TRUE(CreateFolder(folder / "blocked"));
+    uint32_t error = 0;
+    EXPECT_EQ(WriteFileBeside((folder / "blocked").c_str(), BINARY_FILE, WriteText, "bytes", &error),
+              ERR_MOVE_FAILED);
+    EXPECT_NE(error, 0u);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"blocked", "id_7.txt", "id_7.txt.1.tmp"}));
+}
+
+TEST(Files, FoldersAreMadeWithTheirParents)
+{
+    ScratchFolder folder("folders");
+    struct FolderCase {
+        std::string path;
+        int32_t result;
+        uint32_t error;  // when result is not 0
+    } cases[] = {
+        {folder / "a/b/c", 0, 0},
+        {folder / "a/b/c/", 0, 0},  // there already, named with a separator at its end
+        {folder / "a", 0, 0},
+        {folder / "file", ERR_FOLDER_FAILED, FOLDER_EXISTS_ERROR},
+    };
+    WriteBytes(folder / "file", "a file");
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        uint32_t error = 0;
+        EXPECT_EQ(MakeFolder(c.path.c_str(), &error), c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(error, c.error);
+        }
+    }
+    EXPECT_EQ(FolderEntries(folder / "a/b"), std::vector<std::string>{"c"});
+    EXPECT_EQ(ReadBytes(folder / "file"), "a file");
+
+    // The check that a folder takes files leaves nothing in it.
+    EXPECT_EQ(CheckFolderTakesFiles((folder / "a").c_str(), nullptr), 0);
+    EXPECT_EQ(FolderEntries(folder / "a"), std::vector<std::string>{"b"});
+    uint32_t error = 0;
+    EXPECT_EQ(CheckFolderTakesFiles((folder / "missing").c_str(), &error), ERR_OPEN_FAILED);
+    EXPECT_EQ(error, NO_SUCH_PATH_ERROR);
+}
+
+TEST(Files, AFileIsReadInPiecesToItsEnd)
+{
+    ScratchFolder folder("read");
+    WriteBytes(folder / "data.bin", std::string("\x00\x01\n\x1a\r\nrest", 9));
+    FILE* stream = nullptr;
+    ASSERT_EQ(OpenFileForReading((folder / "data.bin").c_str(), &stream, nullptr), 0);
+    std::string bytes;
+    char piece[4];
+    size_t got = 0;
+    while (ReadFromFile(stream, piece, sizeof piece, &got, nullptr) == 0 && got > 0) bytes.append(piece, got);
+    fclose(stream);
+    EXPECT_EQ(bytes, std::string("\x00\x01\n\x1a\r\nrest", 9)) << "binary: no line end or Ctrl-Z is read as text";
+
+    uint32_t error = 0;
+    EXPECT_EQ(OpenFileForReading((folder / "missing.bin").c_str(), &stream, &error), ERR_OPEN_FAILED);
+    EXPECT_NE(error, 0u);
+}
+
+TEST(Files, TheSystemsTextEndsWithoutAFullStop)
+{
+    char text[256];
+    SystemErrorText(NO_SUCH_PATH_ERROR, text, sizeof text);
+#ifndef _WIN32
+    EXPECT_STREQ(text, "No such file or directory");
+#endif
+    size_t length = strlen(text);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(strchr(".\r\n ", text[length - 1]), nullptr) << text;
+    EXPECT_EQ(std::string(text).find("system error"), std::string::npos) << text;
+}
+
+}  // namespace
