@@ -3,9 +3,9 @@
 
 #include "../common/control_ids.h"
 #include "../common/log_file.h"
-#include "../data/download_command.h"
-#include "../data/save_command.h"
-#include "../link/connection.h"
+#include "../data/win32/download_button.h"
+#include "../data/win32/save_button.h"
+#include "../link/win32/connection.h"
 #include "configure_command.h"
 #include "main_controls.h"
 

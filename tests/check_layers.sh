@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layers include downwards only: common/ under settings/ under link/ under data/ under app/,
-# and cli/ over link/ and data/; a layer's subfolders (common/win32/, cli/transfer/) belong to it.
+# and cli/ over link/ and data/; a layer's subfolders (common/win32/, link/win32/, cli/transfer/)
+# belong to it.
 # Prints every include that reaches up, and fails if there is one. And the product's sources pick
 # no platform with #if: the build picks the _posix or _win32 file of a module instead.
 set -euo pipefail

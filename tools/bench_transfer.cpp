@@ -9,8 +9,8 @@
 #include "app/main_window.h"
 #include "common/win32/message_box.h"
 #include "common/win32/win32.h"
-#include "link/download_dump.h"
-#include "link/serial_port.h"
+#include "link/win32/download_dump.h"
+#include "link/win32/program_port.h"
 
 // The closing "Read status" box would wait for a user: answer it at once.
 static int WINAPI AnswerAtOnce(HWND, LPCSTR, LPCSTR, UINT)

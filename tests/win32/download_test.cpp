@@ -17,11 +17,11 @@
 #include "common/result_codes.h"
 #include "common/win32/find_child.h"
 #include "common/win32/list_box.h"
-#include "data/download_command.h"
 #include "data/dump_decoder.h"
-#include "data/save_command.h"
-#include "link/connection.h"
-#include "link/serial_port.h"
+#include "data/win32/download_button.h"
+#include "data/win32/save_button.h"
+#include "link/win32/connection.h"
+#include "link/win32/program_port.h"
 #include "support.h"
 
 namespace {

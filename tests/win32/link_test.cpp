@@ -14,11 +14,11 @@
 #include "common/result_codes.h"
 #include "common/win32/find_child.h"
 #include "data/dump_decoder.h"
-#include "link/connection.h"
-#include "link/download_dump.h"
 #include "link/dump_exchange.h"
 #include "link/serial_line_win32.h"
-#include "link/serial_port.h"
+#include "link/win32/connection.h"
+#include "link/win32/download_dump.h"
+#include "link/win32/program_port.h"
 #include "support.h"
 
 namespace {

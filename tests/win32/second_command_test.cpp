@@ -19,11 +19,11 @@
 #include "common/dump_memory.h"
 #include "common/win32/find_child.h"
 #include "common/win32/shutdown_block.h"
-#include "data/download_command.h"
-#include "link/connection.h"
+#include "data/win32/download_button.h"
 #include "link/dump_exchange.h"
 #include "link/serial_line.h"
-#include "link/serial_port.h"
+#include "link/win32/connection.h"
+#include "link/win32/program_port.h"
 #include "support.h"
 
 namespace {

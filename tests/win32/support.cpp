@@ -10,7 +10,7 @@
 #include "common/dump_memory.h"
 #include "common/log_file.h"
 #include "common/win32/message_box.h"
-#include "data/download_command.h"
+#include "data/win32/download_button.h"
 #include "link/serial_line.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The "Spara data" button: save the selected datasets as text files.
-#ifndef ZELKORVA_SAVE_COMMAND_H
-#define ZELKORVA_SAVE_COMMAND_H
+#ifndef ZELKORVA_SAVE_BUTTON_H
+#define ZELKORVA_SAVE_BUTTON_H
 
-#include "../common/win32/win32.h"
+#include "../../common/win32/win32.h"
 
 // Writes each dataset selected in the list to "id_<id>.txt" in the working directory, replacing
 // a file of that name unless it is write-protected. A later dataset of the same save with an id

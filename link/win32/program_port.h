@@ -1,13 +1,13 @@
 // The program's one serial port: the serial line that the connect button opens, held as a
 // process-wide handle.
-#ifndef ZELKORVA_SERIAL_PORT_H
-#define ZELKORVA_SERIAL_PORT_H
+#ifndef ZELKORVA_PROGRAM_PORT_H
+#define ZELKORVA_PROGRAM_PORT_H
 
 #include <stdint.h>
 
-#include "../common/win32/win32.h"
-#include "../settings/serial_settings.h"
-#include "serial_line.h"
+#include "../../common/win32/win32.h"
+#include "../../settings/serial_settings.h"
+#include "../serial_line.h"
 
 // The open port, or null. Set only by a successful OpenSerialPort, cleared by CloseSerialPort.
 extern HANDLE PortHandle;

@@ -1,10 +1,10 @@
 // Connecting, disconnecting and the clear-device confirmation, with their boxes and control states.
 #include "connection.h"
 
-#include "../common/control_ids.h"
-#include "../common/win32/find_child.h"
-#include "../common/win32/message_box.h"
-#include "serial_port.h"
+#include "../../common/control_ids.h"
+#include "../../common/win32/find_child.h"
+#include "../../common/win32/message_box.h"
+#include "program_port.h"
 
 int32_t ConnectionState = STATE_DISCONNECTED;
 struct SerialSettings SerialSettings;

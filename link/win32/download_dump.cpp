@@ -1,15 +1,15 @@
 // DownloadDump: the progress dialog and the Win32 port around the exchange with the logger.
 #include "download_dump.h"
 
-#include "../common/control_ids.h"
-#include "../common/format_bounded.h"
-#include "../common/log_file.h"
-#include "../common/result_codes.h"
-#include "../common/win32/find_child.h"
-#include "../common/win32/message_box.h"
-#include "../common/win32/queued_input.h"
-#include "dump_exchange.h"
-#include "serial_port.h"
+#include "../../common/control_ids.h"
+#include "../../common/format_bounded.h"
+#include "../../common/log_file.h"
+#include "../../common/result_codes.h"
+#include "../../common/win32/find_child.h"
+#include "../../common/win32/message_box.h"
+#include "../../common/win32/queued_input.h"
+#include "../dump_exchange.h"
+#include "program_port.h"
 
 // The thread pumps no messages during a transfer. Looking at the queue every 100 ms or so
 // (without removing anything) keeps Windows from declaring the program hung during a long

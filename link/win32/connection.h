@@ -4,8 +4,8 @@
 
 #include <stdint.h>
 
-#include "../common/win32/win32.h"
-#include "../settings/serial_settings.h"
+#include "../../common/win32/win32.h"
+#include "../../settings/serial_settings.h"
 
 enum {
     STATE_DISCONNECTED = 0,

@@ -1,8 +1,8 @@
 // OpenSerialPort and CloseSerialPort: the program's port as a serial line kept in PortHandle.
-#include "serial_port.h"
+#include "program_port.h"
 
-#include "../common/result_codes.h"
-#include "serial_line_win32.h"
+#include "../../common/result_codes.h"
+#include "../serial_line_win32.h"
 
 HANDLE PortHandle = nullptr;
 

@@ -1,16 +1,16 @@
 // OnSaveData: one text file per selected dataset, and a warning naming the files that were not saved.
-#include "save_command.h"
+#include "save_button.h"
 
 #include <stdio.h>
 #include <string.h>
 
-#include "../common/control_ids.h"
-#include "../common/format_bounded.h"
-#include "../common/log_file.h"
-#include "../common/win32/find_child.h"
-#include "../common/win32/message_box.h"
-#include "dataset_files.h"
-#include "dump_decoder.h"
+#include "../../common/control_ids.h"
+#include "../../common/format_bounded.h"
+#include "../../common/log_file.h"
+#include "../../common/win32/find_child.h"
+#include "../../common/win32/message_box.h"
+#include "../dataset_files.h"
+#include "../dump_decoder.h"
 
 enum { MAX_SELECTED = 256, FILE_NAME_SIZE = 256 };
 

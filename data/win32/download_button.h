@@ -1,8 +1,8 @@
 // The "Ladda ner" button: download the logger's memory, decode it and list its datasets.
-#ifndef ZELKORVA_DOWNLOAD_COMMAND_H
-#define ZELKORVA_DOWNLOAD_COMMAND_H
+#ifndef ZELKORVA_DOWNLOAD_BUTTON_H
+#define ZELKORVA_DOWNLOAD_BUTTON_H
 
-#include "../common/win32/win32.h"
+#include "../../common/win32/win32.h"
 
 // The current dump; the dataset table's entries point into it. Null until the first download.
 extern unsigned char* DumpBuffer;

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "../common/win32/win32.h"
+#include "../../common/win32/win32.h"
 
 // Shows the progress dialog (owned by parent), runs the exchange with the logger over PortHandle,
 // removes the dialog, throws away the keys and clicks that queued meanwhile, and shows
