@@ -6,9 +6,6 @@
 #define ZELKORVA_SERIAL_LINE_H
 
 #include <stdint.h>
-#ifndef _WIN32
-#include <termios.h>
-#endif
 
 #include "dump_exchange.h"
 
@@ -39,26 +36,29 @@ struct SerialLineHooks {
     void (*progress)(void* owner, uint32_t done, uint32_t total);
 };
 
+// What the system holds for an open line. Each half of the module defines it, and only the halves
+// look into it; what callers need of it goes through the functions of a half's own header
+// (serial_line_posix.h, serial_line_win32.h).
+struct SerialLineSystem;
+
+// A serial line: its system part (null while the line is closed) and the front end's hooks, which
+// the caller sets. A copy of an open line shares its system part, so only one of them is closed.
 struct SerialLine {
-#ifdef _WIN32
-    void* handle;  // the HANDLE; null while closed
-#else
-    int fd;  // -1 while closed
-    bool restoreOnClose;  // set once savedLine is read: the close puts it back
-    struct termios savedLine;  // the line's settings as the open found them
-#endif
+    SerialLineSystem* system;
     SerialLineHooks hooks;
 };
 
 // A line that is not open, with no hooks.
 SerialLine ClosedSerialLine();
 
-// Opens and configures the named port into line. On Windows a name without a backslash is opened
-// in the device namespace ("\\.\" in front, less one trailing colon), so COM10 and above open too;
-// on POSIX systems the name is a path, and the line's settings as found are put back at the close.
-// Returns 0; ERR_INVALID_ARG for a null argument; ERR_OPEN_FAILED when it does not open or is
-// busy; ERR_GET_COMM when it is no serial line; ERR_SET_COMM when it cannot be configured. On a
-// failure no port is left open, *failure says why and *systemError holds the system's number.
+// Opens and configures the named port into line, which must be closed (its hooks are kept). On
+// Windows a name without a backslash is opened in the device namespace ("\\.\" in front, less one
+// trailing colon), so COM10 and above open too; on POSIX systems the name is a path, and the line's
+// settings as found are put back at the close.
+// Returns 0; ERR_INVALID_ARG for a null argument; ERR_OPEN_FAILED when it does not open, is busy
+// or its system part cannot be allocated; ERR_GET_COMM when it is no serial line; ERR_SET_COMM
+// when it cannot be configured. On a failure no port is left open, *failure says why and
+// *systemError holds the system's number.
 int32_t OpenSerialLine(SerialLine* line, const char* name, SerialOpenFailure* failure, uint32_t* systemError);
 
 // Closes the line; safe to call on a closed one. Returns 0, or ERR_CLOSE_FAILED when the system's

@@ -1,10 +1,11 @@
 // The serial line on POSIX systems: termios set-up, and reads bounded like the Windows port's
 // time-outs (a total bound for the first byte, a limit on the gap between bytes).
-#include "serial_line.h"
+#include "serial_line_posix.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -15,13 +16,24 @@
 #include "../common/steady_clock.h"
 #include "serial_line_hooks.h"
 
+// An open line's descriptor, and its settings as the open found them.
+struct SerialLineSystem {
+    int fd;
+    bool restoreOnClose;  // set once savedLine is read: the close puts it back
+    termios savedLine;
+};
+
 SerialLine ClosedSerialLine()
 {
     SerialLine line;
-    line.fd = -1;
-    line.restoreOnClose = false;
+    line.system = nullptr;
     line.hooks = {nullptr, nullptr, nullptr};
     return line;
+}
+
+int SerialLineDescriptor(const SerialLine* line)
+{
+    return line->system != nullptr ? line->system->fd : -1;
 }
 
 static SerialOpenFailure WhyNotOpened(int error)
@@ -67,60 +79,69 @@ int32_t OpenSerialLine(SerialLine* line, const char* name, SerialOpenFailure* fa
     if (line == nullptr || name == nullptr || failure == nullptr || systemError == nullptr) return ERR_INVALID_ARG;
     *failure = SERIAL_OPENED;
     *systemError = 0;
-    line->restoreOnClose = false;
-    // Without O_NONBLOCK the open of a serial line can wait for its carrier signal for ever.
-    line->fd = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (line->fd < 0) {
-        *systemError = (uint32_t)errno;
-        *failure = WhyNotOpened(errno);
+    SerialLineSystem* system = (SerialLineSystem*)malloc(sizeof *system);
+    if (system == nullptr) {
+        *systemError = (uint32_t)ENOMEM;
+        *failure = SERIAL_OTHER;
         return ERR_OPEN_FAILED;
     }
+    system->restoreOnClose = false;
+    // Without O_NONBLOCK the open of a serial line can wait for its carrier signal for ever.
+    system->fd = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (system->fd < 0) {
+        *systemError = (uint32_t)errno;
+        *failure = WhyNotOpened(errno);
+        free(system);
+        return ERR_OPEN_FAILED;
+    }
+    line->system = system;
     // Exclusive, as on Windows: a port another program holds is busy (EWOULDBLOCK).
-    if (flock(line->fd, LOCK_EX | LOCK_NB) != 0)
+    if (flock(system->fd, LOCK_EX | LOCK_NB) != 0)
         return FailAfterOpen(line, ERR_OPEN_FAILED, WhyNotOpened(errno), failure, systemError);
-    int flags = fcntl(line->fd, F_GETFL);
-    if (flags < 0 || fcntl(line->fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    int flags = fcntl(system->fd, F_GETFL);
+    if (flags < 0 || fcntl(system->fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return FailAfterOpen(line, ERR_GET_COMM, SERIAL_OTHER, failure, systemError);
     termios state;
-    if (tcgetattr(line->fd, &state) != 0)
+    if (tcgetattr(system->fd, &state) != 0)
         return FailAfterOpen(line, ERR_GET_COMM, errno == ENOTTY ? SERIAL_NOT_A_PORT : SERIAL_OTHER, failure,
                              systemError);
     // As serial terminals do: the next program finds the line as it was before.
-    line->savedLine = state;
-    line->restoreOnClose = true;
+    system->savedLine = state;
+    system->restoreOnClose = true;
     // flock binds only the programs that take it too; in exclusive mode the kernel refuses every
     // other open of the line (a plain cat would take the logger's bytes). Taken only once the
     // flock is ours, so a failed open never releases another program's hold, and after tcgetattr,
     // so a file that is no terminal is still told apart by ENOTTY.
-    if (ioctl(line->fd, TIOCEXCL) != 0) return FailAfterOpen(line, ERR_SET_COMM, SERIAL_OTHER, failure, systemError);
+    if (ioctl(system->fd, TIOCEXCL) != 0) return FailAfterOpen(line, ERR_SET_COMM, SERIAL_OTHER, failure, systemError);
     SetLineState(&state);
-    if (tcsetattr(line->fd, TCSANOW, &state) != 0)
+    if (tcsetattr(system->fd, TCSANOW, &state) != 0)
         return FailAfterOpen(line, ERR_SET_COMM, SERIAL_OTHER, failure, systemError);
     return 0;
 }
 
 int32_t CloseSerialLine(SerialLine* line)
 {
-    if (line == nullptr || line->fd < 0) return 0;
-    if (line->restoreOnClose) {
+    if (line == nullptr || line->system == nullptr) return 0;
+    SerialLineSystem* system = line->system;
+    if (system->restoreOnClose) {
         // Put back before the exclusive mode goes, so no other program sees our settings. At once
         // rather than after draining: only command bytes were written, long sent by now, and a
         // drain could wait on a line whose other end stopped reading.
-        tcsetattr(line->fd, TCSANOW, &line->savedLine);
+        tcsetattr(system->fd, TCSANOW, &system->savedLine);
         // The exclusive mode belongs to the terminal, not to this descriptor: it outlives the
         // close while another process holds the line (a pty's master), and the next open would
         // then fail as busy.
-        ioctl(line->fd, TIOCNXCL);
+        ioctl(system->fd, TIOCNXCL);
     }
-    int closed = close(line->fd);
-    line->fd = -1;
-    line->restoreOnClose = false;
+    int closed = close(system->fd);
+    free(system);
+    line->system = nullptr;
     return closed == 0 ? 0 : ERR_CLOSE_FAILED;
 }
 
 static int FdOf(void* context)
 {
-    return ((SerialLine*)context)->fd;
+    return SerialLineDescriptor((SerialLine*)context);
 }
 
 static bool LineWriteByte(void* context, unsigned char byte, uint32_t* written, uint32_t* error)

@@ -20,12 +20,19 @@ SerialLine ClosedSerialLine()
     return SerialLineOverHandle(nullptr);
 }
 
+// On Windows the port's handle is all the system holds for a line: the system part is the handle
+// itself, never looked into as a record.
 SerialLine SerialLineOverHandle(HANDLE handle)
 {
     SerialLine line;
-    line.handle = handle;
+    line.system = (SerialLineSystem*)handle;
     line.hooks = {nullptr, nullptr, nullptr};
     return line;
+}
+
+HANDLE SerialLineHandle(const SerialLine* line)
+{
+    return (HANDLE)line->system;
 }
 
 // The name CreateFileA gets. "COM10" and above only open in the device namespace, so a name
@@ -125,15 +132,15 @@ int32_t OpenSerialLine(SerialLine* line, const char* name, SerialOpenFailure* fa
     DWORD errors = 0;
     ClearCommError(port, &errors, nullptr);
 
-    line->handle = port;
+    line->system = (SerialLineSystem*)port;
     return 0;
 }
 
 int32_t CloseSerialLine(SerialLine* line)
 {
-    if (line == nullptr || line->handle == nullptr) return 0;
-    BOOL closed = CloseHandle((HANDLE)line->handle);
-    line->handle = nullptr;
+    if (line == nullptr || line->system == nullptr) return 0;
+    BOOL closed = CloseHandle(SerialLineHandle(line));
+    line->system = nullptr;
     return closed ? 0 : ERR_CLOSE_FAILED;
 }
 
@@ -152,7 +159,7 @@ void (*PauseSleep)(uint32_t milliseconds) = SleepAtLeast;
 
 static HANDLE HandleOf(void* context)
 {
-    return (HANDLE)((SerialLine*)context)->handle;
+    return SerialLineHandle((SerialLine*)context);
 }
 
 static bool LineWriteByte(void* context, unsigned char byte, uint32_t* written, uint32_t* error)

@@ -1,5 +1,5 @@
-// What only the Windows half of the serial line has: lines over a handle, and the seams through
-// which tests watch the port's state record.
+// What only the Windows half of the serial line has: lines over a handle and the handle of a line,
+// and the seams through which tests watch the port's state record.
 #ifndef ZELKORVA_SERIAL_LINE_WIN32_H
 #define ZELKORVA_SERIAL_LINE_WIN32_H
 
@@ -8,6 +8,10 @@
 
 // A line over a handle opened elsewhere (null for a closed line), with no hooks.
 SerialLine SerialLineOverHandle(HANDLE handle);
+
+// The line's port handle, null while the line is closed. It stays the line's: CloseSerialLine
+// closes it.
+HANDLE SerialLineHandle(const SerialLine* line);
 
 // The functions that read and write the port's state record: GetCommState and SetCommState,
 // unless a test watches what is read and written.

@@ -27,9 +27,7 @@ for layer in common settings link data app cli; do
     fi
   done < <(grep -rn --include="*.cpp" --include="*.h" "#include \"" "$layer" || true)
 done
-# link/serial_line.h still holds the two systems' line records; it is the one left.
 while IFS=: read -r file line _; do
-  [ "$file" = link/serial_line.h ] && continue
   echo "check_layers: $file:$line chooses the platform with #if; put each system's code in its own file" >&2
   status=1
 done < <(grep -rnE --include="*.cpp" --include="*.h" '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif)\b.*\b_WIN32\b' \

@@ -3,6 +3,7 @@
 #include "line_watch.h"
 
 #include "../../common/win32/win32.h"
+#include "../../link/serial_line_win32.h"
 
 LineInput AwaitLineInput(SerialLine*, uint32_t, const std::atomic<bool>& stop)
 {
@@ -11,10 +12,11 @@ LineInput AwaitLineInput(SerialLine*, uint32_t, const std::atomic<bool>& stop)
 
 uint32_t DiscardLineInput(SerialLine* line)
 {
+    HANDLE port = SerialLineHandle(line);
     DWORD errors = 0;
     COMSTAT status;
     ZeroMemory(&status, sizeof status);
-    if (!ClearCommError((HANDLE)line->handle, &errors, &status) || status.cbInQue == 0) return 0;
-    PurgeComm((HANDLE)line->handle, PURGE_RXCLEAR);
+    if (!ClearCommError(port, &errors, &status) || status.cbInQue == 0) return 0;
+    PurgeComm(port, PURGE_RXCLEAR);
     return status.cbInQue;
 }

@@ -13,7 +13,7 @@ int32_t OpenSerialPort(const char* portName, const struct SerialSettings*)
     SerialOpenFailure failure = SERIAL_OPENED;
     uint32_t error = 0;
     int32_t result = OpenSerialLine(&line, portName, &failure, &error);
-    if (result == 0) PortHandle = (HANDLE)line.handle;
+    if (result == 0) PortHandle = SerialLineHandle(&line);
     return result;
 }
 

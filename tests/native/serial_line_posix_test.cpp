@@ -1,5 +1,5 @@
 // The POSIX serial line's hold on the line and what it leaves behind, on the simulator's pty.
-#include "link/serial_line.h"
+#include "link/serial_line_posix.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -52,7 +52,7 @@ TEST(PosixSerialLine, HoldsTheLineAgainstEveryOtherOpenUntilClosed)
     EXPECT_EQ(OpenSerialLine(&second, simulator.Slave().c_str(), &failure, &error), ERR_OPEN_FAILED);
     EXPECT_EQ(error, (uint32_t)EWOULDBLOCK);
     EXPECT_EQ(failure, SERIAL_BUSY);
-    EXPECT_EQ(second.fd, -1);
+    EXPECT_EQ(SerialLineDescriptor(&second), -1);
     EXPECT_EQ(OpenAsNobody(simulator.Slave()), EBUSY);
 
     CloseSerialLine(&port);
