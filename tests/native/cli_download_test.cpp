@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "common/steady_clock.h"
-#include "portable/test_files.h"
 #include "support/cli_program.h"
 #include "support/expect_files.h"
 #include "support/scratch_folder.h"
 #include "support/simulator.h"
+#include "support/test_files.h"
 #include "support/wait.h"
 
 #if !defined(ZELKORVA_CLI_PATH) || !defined(LOGGER_SIM_PATH)

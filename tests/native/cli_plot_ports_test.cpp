@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "portable/test_files.h"
 #include "support/cli_program.h"
 #include "support/dump_records.h"
 #include "support/expect_files.h"
 #include "support/scratch_folder.h"
 #include "support/simulator.h"
+#include "support/test_files.h"
 
 namespace {
 

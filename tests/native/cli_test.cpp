@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "portable/test_files.h"
 #include "support/cli_program.h"
 #include "support/dump_records.h"
 #include "support/expect_files.h"
 #include "support/scratch_folder.h"
 #include "support/simulator.h"
+#include "support/test_files.h"
 
 #if !defined(ZELKORVA_CLI_PATH) || !defined(LOGGER_SIM_PATH)
 #error "ZELKORVA_CLI_PATH and LOGGER_SIM_PATH must name the programs"

@@ -15,10 +15,10 @@
 #include "common/result_codes.h"
 #include "data/dump_decoder.h"
 #include "link/serial_line.h"
-#include "portable/test_files.h"
 #include "support/captured_log.h"
 #include "support/scratch_folder.h"
 #include "support/simulator.h"
+#include "support/test_files.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "portable/test_files.h"
 #include "support/process.h"
 #include "support/scratch_folder.h"
+#include "support/test_files.h"
 #include "support/wait.h"
 
 #ifndef LOGGER_SIM_PATH

@@ -13,9 +13,9 @@
 
 #include "data/dataset_files.h"
 #include "data/dump_decoder.h"
-#include "portable/test_files.h"
 #include "support/process.h"
 #include "support/scratch_folder.h"
+#include "support/test_files.h"
 
 namespace {
 

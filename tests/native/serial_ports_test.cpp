@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cli/serial_ports.h"
-#include "portable/test_files.h"
 #include "support/scratch_folder.h"
+#include "support/test_files.h"
 
 namespace {
 

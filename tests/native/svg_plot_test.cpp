@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "data/svg_plot.h"
-#include "portable/test_files.h"
 #include "support/dump_records.h"
 #include "support/process.h"
 #include "support/scratch_folder.h"
+#include "support/test_files.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "common/result_codes.h"
 #include "support/scratch_folder.h"
-#include "test_files.h"
+#include "support/test_files.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/result_codes.h"
 #include "support/captured_log.h"
 #include "support/scratch_folder.h"
-#include "test_files.h"
+#include "support/test_files.h"
 
 // Found by the assertions through the record's own namespace.
 bool operator==(const SerialSettings& a, const SerialSettings& b)

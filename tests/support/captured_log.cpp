@@ -2,7 +2,7 @@
 #include "captured_log.h"
 
 #include "common/log_file.h"
-#include "portable/test_files.h"
+#include "test_files.h"
 
 CapturedLog::CapturedLog() : stream_(tmpfile())
 {

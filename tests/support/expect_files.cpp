@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "portable/test_files.h"
+#include "test_files.h"
 
 void ExpectFiles(const std::string& folder, const char* goldenFolder, const std::vector<const char*>& names,
                  const char* file, int line)

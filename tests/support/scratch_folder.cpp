@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "portable/test_files.h"
+#include "test_files.h"
 
 #ifdef _WIN32
 #include <direct.h>

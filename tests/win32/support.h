@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../portable/test_files.h"
+#include "support/test_files.h"
 
 // One message box as the program asked for it.
 struct ShownBox {
