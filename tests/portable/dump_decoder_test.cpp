@@ -57,10 +57,10 @@ TEST(DecodeDump, WorkedExampleGivesTwoEntriesAndTenLogLines)
     EXPECT_EQ(table[1].frequency, 50);
     EXPECT_EQ(table[1].length, 0);
     EXPECT_EQ(table[1].data, dump.data() + 20);
-    EXPECT_EQ(log.Text(), "Header decoded:\n   id: 7\n   frequency: 25\n   data: " + Address(dump.data() + 5) +
-                              "\n   data length: 10\n"
-                              "Header decoded:\n   id: 8\n   frequency: 50\n   data: " + Address(dump.data() + 20) +
-                              "\n   data length: 0\n");
+    EXPECT_EQ(log.Text(), OnDisk("Header decoded:\n   id: 7\n   frequency: 25\n   data: " + Address(dump.data() + 5) +
+                                 "\n   data length: 10\n"
+                                 "Header decoded:\n   id: 8\n   frequency: 50\n   data: " + Address(dump.data() + 20) +
+                                 "\n   data length: 0\n"));
 }
 
 struct FieldCase {
@@ -122,8 +122,8 @@ TEST(DecodeDump, StoresExactlyTheCapacityAndNoticesTheRest)
     ASSERT_EQ(DecodeDump(dump.data(), (int32_t)dump.size(), table.data(), &count), 0);
     EXPECT_EQ(count, 256);
     EXPECT_EQ(table[256].id, -1) << "wrote past the capacity";
-    EXPECT_NE(log.Text().find("Notice: the dump holds more datasets than the 256 that can be listed; "
-                              "the remaining 7 bytes were not listed.\n"),
+    EXPECT_NE(log.Text().find(OnDisk("Notice: the dump holds more datasets than the 256 that can be listed; "
+                                     "the remaining 7 bytes were not listed.\n")),
               std::string::npos);
 }
 
@@ -138,8 +138,8 @@ TEST(DecodeDump, KeepsWhatArrivedOfATruncatedPayload)
     EXPECT_EQ(table[1].id, 4);
     EXPECT_EQ(table[1].length, 6);
     EXPECT_EQ(table[1].data + table[1].length, dump.data() + dump.size());
-    EXPECT_NE(log.Text().find("   data length: 6\nNotice: dataset 4 announces 16777215 payload bytes, but the dump "
-                              "ends after 6 of them; those are kept.\n"),
+    EXPECT_NE(log.Text().find(OnDisk("   data length: 6\nNotice: dataset 4 announces 16777215 payload bytes, but the "
+                                     "dump ends after 6 of them; those are kept.\n")),
               std::string::npos)
         << log.Text();
 }
@@ -154,8 +154,8 @@ TEST(DecodeDump, DropsAHeaderCutShort)
         int32_t count = 4;
         ASSERT_EQ(DecodeDump(dump.data(), (int32_t)dump.size(), table, &count), 0);
         EXPECT_EQ(count, 1) << "tail " << tail;
-        EXPECT_NE(log.Text().find("Notice: the dump ends inside a dataset header; its last " + std::to_string(tail) +
-                                  " bytes were dropped.\n"),
+        EXPECT_NE(log.Text().find(OnDisk("Notice: the dump ends inside a dataset header; its last " +
+                                         std::to_string(tail) + " bytes were dropped.\n")),
                   std::string::npos)
             << log.Text();
     }

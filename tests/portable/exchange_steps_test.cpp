@@ -212,7 +212,7 @@ TEST(ExchangeSteps, ACommandByteThatIsNotSentEndsTheExchange)
         EXPECT_EQ(port.Steps(), c.steps);
         EXPECT_TRUE(port.reports.empty());
         std::string text = log.Text();
-        EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+        EXPECT_NE(text.find(OnDisk(c.logged)), std::string::npos) << text;
         EXPECT_EQ(text.find("Wrote 0 bytes"), std::string::npos) << text;
         EXPECT_EQ(text.find("Issuing request call.") != std::string::npos, c.failingWrite == 2) << text;
     }

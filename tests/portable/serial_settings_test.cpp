@@ -112,7 +112,7 @@ TEST(LoadSerialSettings, LogsEveryKeyTokenAndNoValue)
     CapturedLog log;
     SerialSettings settings = MARKER;
     EXPECT_EQ(LoadSerialSettings(&settings, path.c_str()), ERR_BAD_SETTING);
-    EXPECT_EQ(log.Text(), "token: \"stopbits\"\ntoken: \"parity\"\ntoken: \"Baud\"\n");
+    EXPECT_EQ(log.Text(), OnDisk("token: \"stopbits\"\ntoken: \"parity\"\ntoken: \"Baud\"\n"));
     remove(path.c_str());
 }
 

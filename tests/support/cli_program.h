@@ -12,7 +12,7 @@
 #endif
 
 // zelkorva-cli with the arguments, to its end.
-inline ProgramRun Cli(const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY)
+inline ProgramRun Cli(const std::vector<std::string>& args, uint64_t fileSizeLimit = NO_FILE_SIZE_LIMIT)
 {
     return RunProgram(ZELKORVA_CLI_PATH, args, fileSizeLimit);
 }

@@ -13,7 +13,8 @@ std::string ScratchFileName(const char* stem);
 bool CreateFolder(const std::string& path);
 
 // A fresh, empty folder unique to this test process in the working directory, removed with
-// everything in it at the end of the object's lifetime. The working directory stays as it is.
+// everything in it (write-protected files and folders too) at the end of the object's lifetime.
+// Its path is relative to the working directory, which stays as it is.
 class ScratchFolder {
 public:
     explicit ScratchFolder(const char* stem = "test");
@@ -26,8 +27,20 @@ public:
     // The names in the folder, sorted.
     std::vector<std::string> Entries() const;
 
-private:
+protected:
     std::string path_;
+};
+
+// A scratch folder made the working directory for the object's lifetime, for the tests of the
+// program, which keeps its files in the working directory (a program the test starts begins in
+// it too). Its path is absolute; the working directory before it is put back at the end.
+class ScratchWorkingFolder : public ScratchFolder {
+public:
+    explicit ScratchWorkingFolder(const char* stem = "test");
+    ~ScratchWorkingFolder();
+
+private:
+    std::string previous_;
 };
 
 #endif

@@ -26,48 +26,35 @@
 
 namespace {
 
-class CommandTest : public ::testing::Test {
+// The main window with the counting dump allocator and the recorded pause; the port is closed
+// after each test.
+class CommandTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         StartCountingDumpBlocks();
-        window_ = CreateMainWindowForTest();
-        ASSERT_NE(window_, nullptr);
+        MainWindowFixture::SetUp();
     }
     void TearDown() override
     {
         CloseSerialPort();
         ConnectionState = STATE_DISCONNECTED;
         EndCountingDumpBlocks();
-        DestroyMainWindowForTest(window_);
+        MainWindowFixture::TearDown();
     }
     void Connect(const char* port)
     {
         ASSERT_EQ(OpenSerialPort(port, nullptr), 0) << port;
         ConnectionState = STATE_CONNECTED;
     }
-    HWND List() { return FindChildById(window_, ID_DATASET_LIST); }
-    std::vector<std::string> ListLines()
-    {
-        std::vector<std::string> lines;
-        int count = (int)SendMessageA(List(), LB_GETCOUNT, 0, 0);
-        for (int i = 0; i < count; ++i) {
-            char line[200] = "";
-            SendMessageA(List(), LB_GETTEXT, i, (LPARAM)line);
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    HWND List() { return Control(ID_DATASET_LIST); }
     void SelectAll()
     {
         int count = (int)SendMessageA(List(), LB_GETCOUNT, 0, 0);
         SendMessageA(List(), LB_SELITEMRANGEEX, 0, count - 1);
     }
 
-    ScratchDirectory scratch_;
-    LogCapture log_;
     PauseRecorder pause_;
-    HWND window_ = nullptr;
 };
 
 const char NOT_CONNECTED_TEXT[] =

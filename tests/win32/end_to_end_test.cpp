@@ -10,60 +10,18 @@
 
 #include "common/control_ids.h"
 #include "support.h"
+#include "support/expect_files.h"
 #include "tools/driver_actions.h"
 
 namespace {
 
 const DWORD BOX_TIMEOUT_MS = 20000;
 
-// Checks the files a save left in the folder against the golden files of the same names.
-void ExpectSavedFiles(const ScratchDirectory& scratch, const char* goldenFolder, const std::vector<const char*>& names)
+// The settings file the program finds beside it in each test.
+void WriteSettingsFile()
 {
-    for (const char* name : names)
-        EXPECT_EQ(ReadBytes(scratch.File(name)), Fixture(std::string(goldenFolder) + "/" + name)) << name;
+    WriteBytes("zelkorva.cfg", "baudrate 115200\ndatabits 8\nparity none\nstopbits 1\nflowcontrol none\n");
 }
-
-// zelkorva.exe running in the scratch directory, with the settings file beside it.
-class RunningProgram {
-public:
-    explicit RunningProgram(const std::string& folder)
-    {
-        WriteBytes(folder + "\\zelkorva.cfg", "baudrate 115200\ndatabits 8\nparity none\nstopbits 1\nflowcontrol none\n");
-        STARTUPINFOA startup;
-        ZeroMemory(&startup, sizeof startup);
-        startup.cb = sizeof startup;
-        std::string program = ProgramPath();
-        std::string commandLine = "\"" + program + "\"";
-        if (CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                           &startup, &process_)) {
-            window_ = WaitForProgramWindow(process_.dwProcessId, 30000);
-        }
-    }
-    ~RunningProgram()
-    {
-        if (process_.hProcess == nullptr) return;
-        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
-        CloseHandle(process_.hProcess);
-        CloseHandle(process_.hThread);
-    }
-    HWND Window() const { return window_; }
-    // The exit code once the program has ended; 1234 while it still runs after 30 s.
-    DWORD WaitForExit()
-    {
-        DWORD exitCode = 1234;
-        if (WaitForSingleObject(process_.hProcess, 30000) == WAIT_OBJECT_0) GetExitCodeProcess(process_.hProcess, &exitCode);
-        return exitCode;
-    }
-    DWORD CloseAndWait()
-    {
-        PostMessageA(window_, WM_CLOSE, 0, 0);
-        return WaitForExit();
-    }
-
-private:
-    PROCESS_INFORMATION process_ = {};
-    HWND window_ = nullptr;
-};
 
 void Connect(HWND window, const char* port)
 {
@@ -90,8 +48,9 @@ ProgramBox Download(HWND window)
 
 TEST(EndToEnd, TheMainRoadFromConnectToFilesOnDisk)
 {
-    ScratchDirectory scratch;
-    RunningProgram program(scratch.Path());
+    ScratchWorkingFolder scratch;
+    WriteSettingsFile();
+    RunningZelkorva program;
     HWND window = program.Window();
     ASSERT_NE(window, nullptr);
     ASSERT_FALSE(ClickButton(window, ID_DOWNLOAD_BUTTON)) << "download must be disabled before connecting";
@@ -108,19 +67,20 @@ TEST(EndToEnd, TheMainRoadFromConnectToFilesOnDisk)
 
     ASSERT_TRUE(SelectAllLines(window));
     ASSERT_TRUE(ClickButtonAndWait(window, ID_SAVE_BUTTON, 20000));
-    ExpectSavedFiles(scratch, "logger", {"id_7.txt", "id_9.txt", "id_7_2.txt", "id_7_3.txt"});
+    ExpectFiles(scratch.Path(), "logger", {"id_7.txt", "id_9.txt", "id_7_2.txt", "id_7_3.txt"});
 
     Disconnect(window);
-    EXPECT_EQ(program.CloseAndWait(), 0u);
-    std::string log = ReadBytes(scratch.File("logfile.txt"));
+    EXPECT_EQ(program.CloseAndWait().exitCode, 0);
+    std::string log = ReadBytes("logfile.txt");
     EXPECT_NE(log.find("Read 120 bytes from serial port.\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("4 selected items\r\n"), std::string::npos) << log;
 }
 
 TEST(EndToEnd, TheFailureBoxesAndWhatArrivedBeforeAHangUp)
 {
-    ScratchDirectory scratch;
-    RunningProgram program(scratch.Path());
+    ScratchWorkingFolder scratch;
+    WriteSettingsFile();
+    RunningZelkorva program;
     HWND window = program.Window();
     ASSERT_NE(window, nullptr);
 
@@ -163,10 +123,10 @@ TEST(EndToEnd, TheFailureBoxesAndWhatArrivedBeforeAHangUp)
     EXPECT_EQ(ListLines(window), arrived);
     ASSERT_TRUE(SelectAllLines(window));
     ASSERT_TRUE(ClickButtonAndWait(window, ID_SAVE_BUTTON, 20000));
-    ExpectSavedFiles(scratch, "logger", {"id_7.txt", "id_9.txt"});
-    ExpectSavedFiles(scratch, "logger-cut", {"id_7_2.txt"});
+    ExpectFiles(scratch.Path(), "logger", {"id_7.txt", "id_9.txt"});
+    ExpectFiles(scratch.Path(), "logger-cut", {"id_7_2.txt"});
     Disconnect(window);
-    EXPECT_EQ(program.CloseAndWait(), 0u);
+    EXPECT_EQ(program.CloseAndWait().exitCode, 0);
 }
 
 // Waits until the progress dialog's bar has passed the position; the position reached, or -1
@@ -190,8 +150,9 @@ TEST(EndToEnd, AClosePassedDuringTheTransferWaitsForItAndThenEndsTheProgram)
     } cases[] = {{"WM_CLOSE sent", true}, {"SC_CLOSE posted", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDirectory scratch;
-        RunningProgram program(scratch.Path());
+        ScratchWorkingFolder scratch;
+        WriteSettingsFile();
+        RunningZelkorva program;
         HWND window = program.Window();
         ASSERT_NE(window, nullptr);
         // A logger that sends 35,205 bytes at the line rate: about three seconds of data.
@@ -213,8 +174,8 @@ TEST(EndToEnd, AClosePassedDuringTheTransferWaitsForItAndThenEndsTheProgram)
         EXPECT_EQ(box.caption, "Read status");
         EXPECT_EQ(box.text, "Received 35205 bytes from ReadFile.");
         EXPECT_TRUE(AnswerBox(box, IDOK));
-        EXPECT_EQ(program.WaitForExit(), 0u) << "the close ends the program once the download has returned";
-        std::string log = ReadBytes(scratch.File("logfile.txt"));
+        EXPECT_EQ(program.Wait(PROGRAM_BOUND_MS).exitCode, 0) << "the close ends the program once the download has returned";
+        std::string log = ReadBytes("logfile.txt");
         EXPECT_NE(log.find("Read 35205 bytes from serial port.\r\nHeader decoded:\r\n   id: 5\r\n   frequency: 100\r\n"),
                   std::string::npos)
             << log;

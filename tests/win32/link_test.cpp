@@ -61,30 +61,25 @@ int32_t OpenRecordingState(const char* name)
     return result;
 }
 
-// The main window and a log for every test; the port is closed after each.
-class LinkTest : public ::testing::Test {
+// The main window and a log for every test, with the recorded pause; the port is closed after each.
+class LinkTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        window_ = CreateMainWindowForTest();
-        ASSERT_NE(window_, nullptr);
         ConnectionState = STATE_DISCONNECTED;
+        MainWindowFixture::SetUp();
     }
     void TearDown() override
     {
         CloseSerialPort();
         ConnectionState = STATE_DISCONNECTED;
-        DestroyMainWindowForTest(window_);
+        MainWindowFixture::TearDown();
     }
-    HWND Control(int id) { return FindChildById(window_, id); }
 
-    ScratchDirectory scratch_;
-    LogCapture log_;
     PauseRecorder pause_;
     // No box is shown for real, so a test whose port does not open fails instead of waiting for
     // an answer; the tests record the boxes they look at with recorders of their own.
     BoxRecorder unlookedAtBoxes_;
-    HWND window_ = nullptr;
 };
 
 TEST_F(LinkTest, OpensAt115200EightNoneOneWithBoundedTimeoutsAndClosesTwice)
@@ -504,11 +499,6 @@ std::string LinkLook(HWND window)
 
 const char CONNECTED_LOOK[] = "Koppla ner + + + - -";
 const char DISCONNECTED_LOOK[] = "Anslut - - - + +";
-
-void Press(HWND window, int id)
-{
-    SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)FindChildById(window, id));
-}
 
 void SetPortName(HWND window, const char* name)
 {

@@ -12,19 +12,8 @@
 namespace {
 
 // A main window of the real class, made the way start-up makes it.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        instance_ = GetModuleHandleA(nullptr);
-        window_ = CreateMainWindowForTest();
-        ASSERT_NE(window_, nullptr);
-    }
-
-    void TearDown() override { DestroyMainWindowForTest(window_); }
-
-    HWND Control(int id) { return FindChildById(window_, id); }
-
     RECT RectInParent(int id)
     {
         RECT rect;
@@ -33,10 +22,7 @@ protected:
         return rect;
     }
 
-    ScratchDirectory scratch_;
-    LogCapture log_;
-    HINSTANCE instance_ = nullptr;
-    HWND window_ = nullptr;
+    HINSTANCE instance_ = GetModuleHandleA(nullptr);
 };
 
 std::string WindowText(HWND window)

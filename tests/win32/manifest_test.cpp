@@ -136,27 +136,14 @@ std::string LoadedCommonControls(HANDLE process)
 // as a user starts it, with its window up.
 TEST(Manifests, TheRunningProgramHasVersionSixOfTheCommonControls)
 {
-    ScratchDirectory scratch;
-    STARTUPINFOA startup;
-    ZeroMemory(&startup, sizeof startup);
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process;
-    std::string program = ProgramPath();
-    std::string commandLine = "\"" + program + "\"";
-    ASSERT_TRUE(CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                               scratch.Path().c_str(), &startup, &process))
-        << program << ": " << GetLastError();
-    HWND window = WaitForProgramWindow(process.dwProcessId, 30000);
-    EXPECT_NE(window, nullptr) << "no main window appeared";
-    std::string path = LoadedCommonControls(process.hProcess);
-    if (window != nullptr) {
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    } else {
-        TerminateProcess(process.hProcess, 99);
-    }
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    ScratchWorkingFolder scratch;
+    RunningZelkorva program;
+    EXPECT_NE(program.Window(), nullptr) << "no main window appeared";
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program.Id());
+    std::string path = process != nullptr ? LoadedCommonControls(process)
+                                          : "<OpenProcess failed: " + std::to_string(GetLastError()) + ">";
+    if (process != nullptr) CloseHandle(process);
+    EXPECT_NE(program.CloseAndWait().exitCode, -1) << "the program did not end when closed";
     EXPECT_NE(path.find("\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6.0."), std::string::npos)
         << path;
 }

@@ -5,56 +5,31 @@
 #include <string>
 
 #include "support.h"
-#include "tools/driver_actions.h"
 
 namespace {
 
 TEST(Process, RunsShowsItsWindowLogsAndEndsWithExitCodeZeroWhenClosed)
 {
-    ScratchDirectory scratch;
+    ScratchWorkingFolder scratch;
     // A log left by an earlier run must not survive the start.
     FILE* stale = fopen("logfile.txt", "wb");
     ASSERT_NE(stale, nullptr);
     fputs("an earlier run's line\r\n", stale);
     fclose(stale);
 
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE output = CreateFileA("stdout.txt", GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(output, INVALID_HANDLE_VALUE);
-    STARTUPINFOA startup;
-    ZeroMemory(&startup, sizeof startup);
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = output;
-    startup.hStdError = output;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION process;
-    std::string program = ProgramPath();
-    std::string commandLine = "\"" + program + "\"";
-    ASSERT_TRUE(CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                               scratch.Path().c_str(), &startup, &process))
-        << program << ": " << GetLastError();
-    CloseHandle(output);
-
-    HWND window = WaitForProgramWindow(process.dwProcessId, 30000);
+    RunningZelkorva program;
+    HWND window = program.Window();
     EXPECT_NE(window, nullptr) << "no main window appeared";
     if (window != nullptr) {
         char title[64] = "";
         GetWindowTextA(window, title, sizeof title);
         EXPECT_STREQ(title, "Zelkorva Downloader");
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    } else {
-        TerminateProcess(process.hProcess, 99);
     }
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-    DWORD exitCode = 1234;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    EXPECT_EQ(exitCode, 0u);
+    ProgramRun run = program.CloseAndWait();
+    EXPECT_EQ(run.exitCode, 0);
 
-    EXPECT_EQ(ReadBytes("stdout.txt"), "Creating window.\r\nEntering message loop.\r\nUnregistering class\r\n");
+    EXPECT_EQ(run.out, "Creating window.\r\nEntering message loop.\r\nUnregistering class\r\n");
+    EXPECT_EQ(run.err, "");
 
     std::string log = ReadBytes("logfile.txt");
     EXPECT_EQ(log.find("an earlier run"), std::string::npos);

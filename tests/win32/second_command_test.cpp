@@ -198,11 +198,6 @@ private:
     HANDLE thread_;
 };
 
-void Press(HWND window, int id)
-{
-    SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)FindChildById(window, id));
-}
-
 // The log with the lines that name the dump's address left out.
 std::string WithoutAddresses(const std::string& log)
 {
@@ -239,14 +234,13 @@ const std::vector<std::string> PIPE_LINES = {"id: 21\tfrequency: 100\tsamples: 3
 
 // The main window with the counting dump allocator, a log, the recorded pause and one box
 // recorder for the whole test, so no box is ever shown for real unless a test asks for it.
-class SecondCommandTest : public ::testing::Test {
+class SecondCommandTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         StartCountingDumpBlocks();
         ConnectionState = STATE_DISCONNECTED;
-        window_ = CreateMainWindowForTest();
-        ASSERT_NE(window_, nullptr);
+        MainWindowFixture::SetUp();
     }
     void TearDown() override
     {
@@ -254,9 +248,8 @@ protected:
         ConnectionState = STATE_DISCONNECTED;
         EndCountingDumpBlocks();
         boxes_.ShowForReal(nullptr);
-        DestroyMainWindowForTest(window_);
+        MainWindowFixture::TearDown();
     }
-    HWND Control(int id) { return FindChildById(window_, id); }
     // From no link to one through the button, as the user connects: the device buttons are
     // enabled then. The settings warning is recorded.
     void ConnectTo(const char* port)
@@ -271,24 +264,9 @@ protected:
     {
         return std::vector<ShownBox>(boxes_.Boxes().begin() + (ptrdiff_t)first, boxes_.Boxes().end());
     }
-    std::vector<std::string> ListLines()
-    {
-        std::vector<std::string> lines;
-        HWND list = Control(ID_DATASET_LIST);
-        int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
-        for (int i = 0; i < count; ++i) {
-            char line[200] = "";
-            SendMessageA(list, LB_GETTEXT, i, (LPARAM)line);
-            lines.push_back(line);
-        }
-        return lines;
-    }
 
-    ScratchDirectory scratch_;
-    LogCapture log_;
     PauseRecorder pause_;
     BoxRecorder boxes_;
-    HWND window_ = nullptr;
 };
 
 enum Phase { WAKE_UP_PAUSE, DATA_LOOP, READ_STATUS_BOX };

@@ -78,7 +78,7 @@ protected:
         UnregisterClassA(MAIN_WINDOW_CLASS, GetModuleHandleA("kernel32.dll"));
     }
 
-    ScratchDirectory scratch_;
+    ScratchWorkingFolder scratch_;
     BoxRecorder boxes_;
 };
 

@@ -1,4 +1,5 @@
-// Message-box observer, scratch directories and log capture for the Win32 tests.
+// The message-box observer, the counting dump blocks, the recorded pause, the main window and
+// zelkorva.exe as a process, for the Win32 tests.
 #include "support.h"
 
 #include <stdio.h>
@@ -7,11 +8,13 @@
 
 #include "app/main_controls.h"
 #include "app/main_window.h"
+#include "common/control_ids.h"
 #include "common/dump_memory.h"
-#include "common/log_file.h"
+#include "common/win32/find_child.h"
 #include "common/win32/message_box.h"
 #include "data/win32/download_button.h"
 #include "link/serial_line.h"
+#include "tools/driver_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -55,13 +58,30 @@ void BoxRecorder::ShowForReal(const char* caption)
     RealBoxCaption = caption != nullptr ? caption : "";
 }
 
-void ExpectOneBox(const std::vector<ShownBox>& boxes, HWND owner, const char* caption, const char* text, UINT type)
+// A box as a failure shows it.
+static std::string Described(const ShownBox& box)
 {
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].owner, owner);
-    EXPECT_EQ(boxes[0].caption, caption);
-    EXPECT_EQ(boxes[0].text, text);
-    EXPECT_EQ(boxes[0].type, type);
+    return "\"" + box.caption + "\": " + ::testing::PrintToString(box.text) + ", type " + std::to_string(box.type);
+}
+
+void ExpectOneBox(const std::vector<ShownBox>& boxes, HWND owner, const char* caption, const char* text, UINT type,
+                  const char* file, int line)
+{
+    if (boxes.size() != 1) {
+        std::string shown;
+        for (const ShownBox& box : boxes) shown += "\n  " + Described(box);
+        ADD_FAILURE_AT(file, line) << "expected one box, \"" << caption << "\", but " << boxes.size() << " were shown"
+                                   << shown;
+        return;
+    }
+    const ShownBox& box = boxes[0];
+    if (box.owner != owner) ADD_FAILURE_AT(file, line) << "the box's owner is " << box.owner << ", not " << owner;
+    if (box.caption != caption)
+        ADD_FAILURE_AT(file, line) << "the box's caption is \"" << box.caption << "\", not \"" << caption << "\"";
+    if (box.text != text)
+        ADD_FAILURE_AT(file, line) << "the box's text is " << ::testing::PrintToString(box.text) << ", not "
+                                   << ::testing::PrintToString(std::string(text));
+    if (box.type != type) ADD_FAILURE_AT(file, line) << "the box's type is " << box.type << ", not " << type;
 }
 
 std::set<void*> LiveBlocks;
@@ -120,12 +140,12 @@ void StartCountingDumpBlocks()
     DumpRelease = CountingRelease;
 }
 
-void EndCountingDumpBlocks()
+void EndCountingDumpBlocks(const char* file, int line)
 {
     DumpRelease(DumpBuffer);
     DumpBuffer = nullptr;
-    EXPECT_TRUE(LiveBlocks.empty()) << LiveBlocks.size() << " dump blocks leaked";
-    EXPECT_FALSE(ReleasedUnknownBlock) << "a block was released twice or was never allocated";
+    if (!LiveBlocks.empty()) ADD_FAILURE_AT(file, line) << LiveBlocks.size() << " dump blocks leaked";
+    if (ReleasedUnknownBlock) ADD_FAILURE_AT(file, line) << "a block was released twice or was never allocated";
     FreeAllocatedBlocks();
     DumpAllocate = malloc;
     DumpRelease = free;
@@ -157,65 +177,6 @@ uint32_t PauseRecorder::Milliseconds() const
 void PauseRecorder::SleepForReal()
 {
     PauseSleep = real_;
-}
-
-static void RemoveTree(const std::string& path)
-{
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = entry.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string full = path + "\\" + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
-            else {
-                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(full.c_str());
-            }
-        } while (FindNextFileA(search, &entry));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
-ScratchDirectory::ScratchDirectory()
-{
-    static int counter = 0;
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    char name[MAX_PATH];
-    wsprintfA(name, "%szelkorva-test-%lu-%d", temp, GetCurrentProcessId(), ++counter);
-    path_ = name;
-    RemoveTree(path_);
-    CreateDirectoryA(path_.c_str(), nullptr);
-    char current[MAX_PATH];
-    GetCurrentDirectoryA(sizeof current, current);
-    previous_ = current;
-    SetCurrentDirectoryA(path_.c_str());
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    SetCurrentDirectoryA(previous_.c_str());
-    RemoveTree(path_);
-}
-
-LogCapture::LogCapture()
-{
-    LogFile = fopen("captured-log.txt", "w");
-}
-
-LogCapture::~LogCapture()
-{
-    if (LogFile != nullptr) fclose(LogFile);
-    LogFile = nullptr;
-}
-
-std::string LogCapture::Text()
-{
-    if (LogFile != nullptr) fflush(LogFile);
-    return ReadBytes("captured-log.txt");
 }
 
 void SetClientSize(HWND window, int width, int height)
@@ -251,6 +212,40 @@ void DestroyMainWindowForTest(HWND window)
     UnregisterClassA(MAIN_WINDOW_CLASS, GetModuleHandleA(nullptr));
 }
 
+void MainWindowFixture::SetUp()
+{
+    window_ = CreateMainWindowForTest();
+    ASSERT_NE(window_, nullptr);
+}
+
+void MainWindowFixture::TearDown()
+{
+    DestroyMainWindowForTest(window_);
+}
+
+HWND MainWindowFixture::Control(int id)
+{
+    return FindChildById(window_, id);
+}
+
+std::vector<std::string> MainWindowFixture::ListLines()
+{
+    std::vector<std::string> lines;
+    HWND list = Control(ID_DATASET_LIST);
+    int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        char line[200] = "";
+        SendMessageA(list, LB_GETTEXT, i, (LPARAM)line);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void Press(HWND window, int id)
+{
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)FindChildById(window, id));
+}
+
 std::string SimulatorDump(const char* port)
 {
     const char* folder = getenv("SIMULATOR_DUMPS");
@@ -264,4 +259,16 @@ std::string ProgramPath()
     GetModuleFileNameA(nullptr, path, sizeof path);
     std::string folder = path;
     return folder.substr(0, folder.find_last_of('\\') + 1) + "zelkorva.exe";
+}
+
+RunningZelkorva::RunningZelkorva()
+    : RunningProgram(ProgramPath(), {}), window_(WaitForProgramWindow(Id(), (DWORD)PROGRAM_BOUND_MS))
+{
+}
+
+ProgramRun RunningZelkorva::CloseAndWait()
+{
+    if (window_ == nullptr) return Wait(0);
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+    return Wait(PROGRAM_BOUND_MS);
 }

@@ -5,6 +5,7 @@
 #include "common/win32/win32.h"
 #include "common/win32/message_box.h"
 
+#include <gtest/gtest.h>
 #include <stdint.h>
 
 #include <map>
@@ -12,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "support/captured_log.h"
+#include "support/process.h"
+#include "support/scratch_folder.h"
 #include "support/test_files.h"
 
 // One message box as the program asked for it.
@@ -38,8 +42,10 @@ private:
     MessageBoxFunction previous_;
 };
 
-// Expects exactly one box, with the given owner, caption, text and type.
-void ExpectOneBox(const std::vector<ShownBox>& boxes, HWND owner, const char* caption, const char* text, UINT type);
+// Expects exactly one box, with the given owner, caption, text and type; a failure names what
+// differs and points at the caller's line.
+void ExpectOneBox(const std::vector<ShownBox>& boxes, HWND owner, const char* caption, const char* text, UINT type,
+                  const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // Counting versions of DumpAllocate and DumpRelease, for tests to put in place: which dump blocks
 // are alive, whether a block was released that is not (twice, or never allocated), and a size
@@ -58,9 +64,9 @@ bool InsideReleasedBlock(const void* address);
 // Drops the current dump and puts the counting versions in place, with nothing counted yet.
 void StartCountingDumpBlocks();
 
-// Drops the current dump, expects no block left alive and none released unknown, frees the
-// released blocks and puts the real functions back.
-void EndCountingDumpBlocks();
+// Drops the current dump, expects no block left alive and none released unknown (a failure
+// points at the caller's line), frees the released blocks and puts the real functions back.
+void EndCountingDumpBlocks(const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // Puts a recorder in place of the sleep of the wake-up pause for its lifetime: the pause asked
 // for is added up and not waited out.
@@ -76,39 +82,54 @@ private:
     void (*real_)(uint32_t milliseconds);
 };
 
-// A fresh, empty directory made the working directory for the object's lifetime.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    const std::string& Path() const { return path_; }
-    std::string File(const char* name) const { return path_ + "\\" + name; }
-
-private:
-    std::string path_;
-    std::string previous_;
-};
-
-// Points LogFile at a text-mode log in the working directory for the object's lifetime.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    // Everything logged so far, as the bytes on disk (CR LF line ends).
-    std::string Text();
-};
-
 // A main window of the real class with its controls, made the way start-up makes it (hidden).
 HWND CreateMainWindowForTest();
 
 // Destroys it, drops the messages it left and unregisters the class.
 void DestroyMainWindowForTest(HWND window);
 
+// What the tests of the main window and its commands share: a scratch folder as the working
+// directory, the log captured in it as "captured-log.txt", and the main window made for each test
+// and destroyed after it. A fixture with more to set up or tear down calls these SetUp and
+// TearDown from its own (SetUp last, TearDown last).
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    HWND Control(int id);
+    // The lines of the dataset list.
+    std::vector<std::string> ListLines();
+
+    ScratchWorkingFolder scratch_;
+    CapturedLog log_{"captured-log.txt"};
+    HWND window_ = nullptr;
+};
+
+// Sends the window the command its button id sends when clicked, and returns once it is handled.
+void Press(HWND window, int id);
+
 // The dump that scripts/with-simulators.sh says the simulator on the port ("com3") serves.
 std::string SimulatorDump(const char* port);
 
 // The path of zelkorva.exe, which the build puts beside the test executables.
 std::string ProgramPath();
+
+// How long a started program has to show its window, and to end once closed.
+const int64_t PROGRAM_BOUND_MS = 30000;
+
+// zelkorva.exe started as its own process in the working directory (see RunningProgram), and its
+// main window once it is shown: null when none came within PROGRAM_BOUND_MS.
+class RunningZelkorva : public RunningProgram {
+public:
+    RunningZelkorva();
+    HWND Window() const { return window_; }
+    // Posts WM_CLOSE to the main window (with no window, ends the program at once) and waits at
+    // most PROGRAM_BOUND_MS for the program's end.
+    ProgramRun CloseAndWait();
+
+private:
+    HWND window_;
+};
 
 // Sets a window's client area to the given size.
 void SetClientSize(HWND window, int width, int height);
