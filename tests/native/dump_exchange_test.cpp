@@ -111,8 +111,9 @@ TEST(DumpExchange, ServesSeveralExchangesOfADescribedDump)
 {
     Simulator simulator({"--unpaced", "--exchanges", "2", "--datasets", "7:25:40:xyz,8:50:0:xyz,12:10:30:counter"});
     for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
         Outcome outcome = RunAgainst(simulator);
-        ASSERT_EQ(outcome.result, 0) << "round " << round << "\n" << outcome.log;
+        ASSERT_EQ(outcome.result, 0) << outcome.log;
         ASSERT_EQ(outcome.received, 5 + 320 + 5 + 5 + 60);
         DatasetEntry table[8];
         int32_t count = 8;

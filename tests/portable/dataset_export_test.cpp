@@ -79,12 +79,13 @@ TEST(WriteDatasetsText, NeverReadsPastThePayloadAndDropsOnlyCutFragments)
         {{0x80, 0x01, 0x00, 0x07, 0x01, 0x02}, "0,\t\t1\n"},
     };
     for (const SampleCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.payload));
         Bytes block = c.payload;
         block.push_back(0x00);  // a byte outside the payload, with bit 7 clear
         block.insert(block.end(), 8, 0x01);
         DatasetEntry entry = {1, 2, (int32_t)c.payload.size(), block.data()};
         std::string header = "Dataset 1, sample frequency 2 Hz, " + std::to_string(c.payload.size() / 2) + " samples\n";
-        EXPECT_EQ(WrittenText({entry}), header + c.lines) << "payload of " << c.payload.size() << " bytes";
+        EXPECT_EQ(WrittenText({entry}), header + c.lines);
     }
 }
 
@@ -161,6 +162,7 @@ TEST(Writers, RejectMissingArgumentsWritingNothing)
     FILE* stream = tmpfile();
     ASSERT_NE(stream, nullptr);
     for (auto writer : {WriteDatasetsText, WriteDatasetsBinary}) {
+        SCOPED_TRACE(writer == WriteDatasetsText ? "WriteDatasetsText" : "WriteDatasetsBinary");
         EXPECT_EQ(writer(nullptr, &entry, 1), ERR_INVALID_ARG);
         EXPECT_EQ(writer(stream, nullptr, 1), ERR_INVALID_ARG);
         EXPECT_EQ(writer(stream, &entry, 0), ERR_INVALID_ARG);

@@ -147,13 +147,14 @@ TEST(DecodeDump, KeepsWhatArrivedOfATruncatedPayload)
 TEST(DecodeDump, DropsAHeaderCutShort)
 {
     for (size_t tail = 1; tail <= 4; ++tail) {
+        SCOPED_TRACE("tail " + std::to_string(tail));
         Bytes dump = Record(1, 2, 3, 3);
         for (size_t i = 0; i < tail; ++i) dump.push_back(0x09);
         CapturedLog log;
         DatasetEntry table[4] = {};
         int32_t count = 4;
         ASSERT_EQ(DecodeDump(dump.data(), (int32_t)dump.size(), table, &count), 0);
-        EXPECT_EQ(count, 1) << "tail " << tail;
+        EXPECT_EQ(count, 1);
         EXPECT_NE(log.Text().find(OnDisk("Notice: the dump ends inside a dataset header; its last " +
                                          std::to_string(tail) + " bytes were dropped.\n")),
                   std::string::npos)

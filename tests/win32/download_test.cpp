@@ -42,8 +42,9 @@ protected:
         EndCountingDumpBlocks();
         MainWindowFixture::TearDown();
     }
-    void Connect(const char* port)
+    void Connect(const char* port, const char* file = __builtin_FILE(), int line = __builtin_LINE())
     {
+        ::testing::ScopedTrace caller(file, line, "Connect");
         ASSERT_EQ(OpenSerialPort(port, nullptr), 0) << port;
         ConnectionState = STATE_CONNECTED;
     }
@@ -63,6 +64,7 @@ const char NOT_CONNECTED_TEXT[] =
 TEST_F(CommandTest, WithoutAConnectionOnlyTheNoticeIsShown)
 {
     for (int32_t state : {STATE_DISCONNECTED, STATE_CLEAR_REQUESTED}) {
+        SCOPED_TRACE(state == STATE_DISCONNECTED ? "disconnected" : "clear requested");
         ConnectionState = state;
         AddListLine(List(), "an earlier line");
         unsigned char* before = DumpBuffer;
@@ -113,8 +115,9 @@ TEST_F(CommandTest, RepeatedDownloadsKeepExactlyTheLatestDump)
     Connect("COM3");
     BoxRecorder boxes;
     for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
         OnDownload(window_);
-        EXPECT_EQ(LiveBlocks.size(), 1u) << "round " << round;
+        EXPECT_EQ(LiveBlocks.size(), 1u);
         EXPECT_EQ(LiveBlocks.count(DumpBuffer), 1u);
     }
     CloseSerialPort();
@@ -272,9 +275,11 @@ bool FromAnotherThread(const std::function<void()>& work)
 }
 
 // Another program adds 300 lines to the list, selects some of the program's lines and some of
-// its own, and clicks "Spara data".
-void SaveWithForeignLines(HWND window, const std::vector<int>& selected)
+// its own, and clicks "Spara data". A failure points at the caller's line.
+void SaveWithForeignLines(HWND window, const std::vector<int>& selected, const char* file = __builtin_FILE(),
+                          int line = __builtin_LINE())
 {
+    ::testing::ScopedTrace caller(file, line, "SaveWithForeignLines");
     HWND list = FindChildById(window, ID_DATASET_LIST);
     HWND save = FindChildById(window, ID_SAVE_BUTTON);
     EnableWindow(save, TRUE);

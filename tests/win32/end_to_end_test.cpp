@@ -23,22 +23,26 @@ void WriteSettingsFile()
     WriteBytes("zelkorva.cfg", "baudrate 115200\ndatabits 8\nparity none\nstopbits 1\nflowcontrol none\n");
 }
 
-void Connect(HWND window, const char* port)
+// The helpers' failures point at the caller's line.
+void Connect(HWND window, const char* port, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
+    ::testing::ScopedTrace caller(file, line, "Connect");
     ASSERT_TRUE(SetControlText(ProgramControl(window, ID_PORT_COMBO), port));
     ASSERT_TRUE(ClickButton(window, ID_CONNECT_BUTTON));
     ASSERT_TRUE(WaitForControlText(window, ID_CONNECT_BUTTON, "Koppla ner", 10000)) << "not connected to " << port;
 }
 
-void Disconnect(HWND window)
+void Disconnect(HWND window, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
+    ::testing::ScopedTrace caller(file, line, "Disconnect");
     ASSERT_TRUE(ClickButton(window, ID_CONNECT_BUTTON));
     ASSERT_TRUE(WaitForControlText(window, ID_CONNECT_BUTTON, "Anslut", 10000));
 }
 
 // Clicks "Ladda ner" and answers the box that ends the download; returns it.
-ProgramBox Download(HWND window)
+ProgramBox Download(HWND window, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
+    ::testing::ScopedTrace caller(file, line, "Download");
     EXPECT_TRUE(ClickButton(window, ID_DOWNLOAD_BUTTON));
     ProgramBox box = WaitForBox(window, BOX_TIMEOUT_MS);
     EXPECT_NE(box.window, nullptr) << "no box after the download";

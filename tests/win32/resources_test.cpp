@@ -95,8 +95,10 @@ struct DialogHeader {
     std::string face;
 };
 
-DialogHeader ReadHeader(TemplateReader& reader)
+// The readers' failures point at the caller's line.
+DialogHeader ReadHeader(TemplateReader& reader, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
+    ::testing::ScopedTrace caller(file, line, "ReadHeader");
     DialogHeader h;
     EXPECT_EQ(reader.Word(), 1);       // dlgVer: an extended template
     EXPECT_EQ(reader.Word(), 0xFFFF);  // signature
@@ -126,8 +128,9 @@ struct DialogItem {
     std::string windowClass, text;
 };
 
-DialogItem ReadItem(TemplateReader& reader)
+DialogItem ReadItem(TemplateReader& reader, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
+    ::testing::ScopedTrace caller(file, line, "ReadItem");
     DialogItem item;
     reader.AlignToDword();
     EXPECT_EQ(reader.Dword(), 0u);  // help id

@@ -251,9 +251,10 @@ protected:
         MainWindowFixture::TearDown();
     }
     // From no link to one through the button, as the user connects: the device buttons are
-    // enabled then. The settings warning is recorded.
-    void ConnectTo(const char* port)
+    // enabled then. The settings warning is recorded. A failure points at the caller's line.
+    void ConnectTo(const char* port, const char* file = __builtin_FILE(), int line = __builtin_LINE())
     {
+        ::testing::ScopedTrace caller(file, line, "ConnectTo");
         CloseSerialPort();
         ConnectionState = STATE_DISCONNECTED;
         SetWindowTextA(Control(ID_PORT_COMBO), port);

@@ -82,8 +82,11 @@ protected:
     BoxRecorder boxes_;
 };
 
-void ExpectStartupBox(const ShownBox& box, const char* text, const char* caption)
+// A failure points at the caller's line.
+void ExpectStartupBox(const ShownBox& box, const char* text, const char* caption, const char* file = __builtin_FILE(),
+                      int line = __builtin_LINE())
 {
+    ::testing::ScopedTrace caller(file, line, "ExpectStartupBox");
     EXPECT_EQ(box.owner, nullptr);
     EXPECT_EQ(box.text, text);
     EXPECT_EQ(box.caption, caption);
