@@ -45,7 +45,8 @@ struct AxisCase {
 
 TEST(PlotModel, TheAxesSpanTheDataWithTicksAtOneTwoOrFiveTimesAPowerOfTen)
 {
-    std::string spread, constant, counters;
+    std::string spread, narrow, constant, counters;
+    for (int i = 0; i < 10; ++i) narrow += CounterWithValues(i, i == 9 ? 120 : 0, 0, 0);
     for (int i = 0; i < 50; ++i) spread += CounterWithValues(i, i == 10 ? -100 : 0, i == 20 ? 300 : 0, 0);
     for (int i = 0; i < 7; ++i) constant += CounterWithValues(i, 5, 5, 5);
     for (int i = 0; i < 41; ++i) counters += CounterAlone(100 + 100 * i);
@@ -54,6 +55,9 @@ TEST(PlotModel, TheAxesSpanTheDataWithTicksAtOneTwoOrFiveTimesAPowerOfTen)
         // least 73.3 give 100. 50 records at 25 Hz: 2 s, ten intervals of 0.2 s.
         {"values at 25 Hz", spread, 25, PLOT_VALUES, true, {0, 2, 0.2, 1}, {-120, 320, 100, 0},
          {0, 0.2, 0.4, 0.6, 0.8, 1, 1.2, 1.4, 1.6, 1.8, 2}, {-100, 0, 100, 200, 300}},
+        // 0 to 120: -6 to 126, six intervals of at least 22 give 50 (not 25). 10 records at 100 Hz.
+        {"values at 100 Hz", narrow, 100, PLOT_VALUES, true, {0, 0.1, 0.01, 2}, {-6, 126, 50, 0},
+         {0, 0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.08, 0.09, 0.1}, {0, 50, 100}},
         // A constant gets one unit either way; at 0 Hz the time axis counts records, in whole steps.
         {"a constant at 0 Hz", constant, 0, PLOT_VALUES, false, {0, 7, 1, 0}, {4, 6, 1, 0},
          {0, 1, 2, 3, 4, 5, 6, 7}, {4, 5, 6}},

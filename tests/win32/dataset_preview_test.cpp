@@ -419,6 +419,42 @@ TEST_F(PreviewTest, ItDrawsFromItsOwnCopyAfterTheDumpIsReleasedAndRefitsToItsWid
     EXPECT_EQ(Caption(Preview()), "Dataset 8, 50 Hz, 400 mätvärden");
 }
 
+// Values that jump at random from record to record, so that every column of a thinning has other
+// extremes than at another width.
+std::string Noise(int records)
+{
+    std::string payload;
+    uint32_t state = 12345;
+    for (int i = 0; i < records; ++i) {
+        int value[3];
+        for (int& v : value) {
+            state = state * 1103515245u + 12345u;
+            v = (int)((state >> 16) % 4000) - 2000;
+        }
+        payload += CounterWithValues(i % 16384, value[0], value[1], value[2]);
+    }
+    return payload;
+}
+
+TEST_F(PreviewTest, AResizedPreviewDrawsAsOneShownAtThatSize)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(DumpRecord(4, 100, Noise(20000)) + DumpRecord(5, 10, Counters(30))));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 4, 100 Hz, 20000 mätvärden"));
+    for (SIZE size : {SIZE{400, 300}, SIZE{1000, 500}}) {
+        SCOPED_TRACE(testing::Message() << size.cx << " x " << size.cy);
+        SetClientSize(Preview(), size.cx, size.cy);
+        Picture resized = PrintedPicture(Preview());
+        ASSERT_EQ(resized.width, size.cx);
+        // The other dataset and back: shown anew in the window of this size.
+        PostDoubleClick(1);
+        ASSERT_TRUE(PreviewShows("Dataset 5, 10 Hz, 30 mätvärden"));
+        PostDoubleClick(0);
+        ASSERT_TRUE(PreviewShows("Dataset 4, 100 Hz, 20000 mätvärden"));
+        EXPECT_TRUE(PrintedPicture(Preview()).pixels == resized.pixels);
+    }
+}
+
 TEST_F(PreviewTest, ItsBackgroundIsNotErasedApartFromThePicture)
 {
     ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
@@ -458,19 +494,22 @@ TEST_F(PreviewTest, ALongDatasetKeepsItsOneSpike)
 TEST_F(PreviewTest, ClicksOnNoDatasetOpenNothing)
 {
     ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
-    // Below the last line, and on a line that another program added.
+    std::string before = log_.Text();
+    // Below the last line; then on a line that another program added, by a click and by Enter.
     POINT below = LinePoint(3);
     below.y += 60;
-    AddListLine(List(), "id: 99\tfrequency: 1\tsamples: 2");
-    std::string before = log_.Text();
     PostMessageA(List(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(below.x, below.y));
+    // A message of its own after each, so that it has been handled when this one has.
+    PostMessageA(List(), WM_NULL, 0, 0);
+    Pump();
+    EXPECT_EQ(Preview(), nullptr) << "below the last line";
+    AddListLine(List(), "id: 99\tfrequency: 1\tsamples: 2");
     PostDoubleClick(4);
     SendMessageA(List(), LB_SETCARETINDEX, 4, FALSE);
     PostMessageA(List(), WM_KEYDOWN, VK_RETURN, 1);
-    // A message of its own after them, so that they have all been handled when it has.
-    ASSERT_TRUE(PostMessageA(List(), WM_NULL, 0, 0));
+    PostMessageA(List(), WM_NULL, 0, 0);
     Pump();
-    EXPECT_EQ(Preview(), nullptr);
+    EXPECT_EQ(Preview(), nullptr) << "another program's line";
     EXPECT_EQ(log_.Text(), before);
 }
 
