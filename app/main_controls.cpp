@@ -5,6 +5,7 @@
 #include "../common/format_bounded.h"
 #include "../common/log_file.h"
 #include "../common/win32/find_child.h"
+#include "dataset_list_watch.h"
 
 // Every control is a visible child that clips its own children; the table adds the rest.
 static const DWORD CONTROL_BASE_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
@@ -67,6 +68,11 @@ static void FillPortCombo(HWND combo)
 static bool SetUpControl(HWND control, int id, HINSTANCE instance)
 {
     switch (id) {
+    case ID_DATASET_LIST:
+        SetControlFont(control);
+        // Without it the list works as before; only the dataset preview is missing.
+        if (!WatchDatasetList(control)) LogWrite("Notice: the dataset preview is not available.\n");
+        return true;
     case ID_PORT_COMBO:
         SetControlFont(control);
         FillPortCombo(control);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prints the benchmark figures. Figures, not pass or fail.
 #  - the decoder and the text export, natively and under Wine (16 MiB dump of 256 datasets);
+#  - the dataset preview under Wine on a 16 MiB dataset: opening, painting, a resize;
 #  - the real DownloadDump under Wine: unpaced 4 MiB (host throughput against the line rate) and
 #    paced at 115200 baud 1 MiB (elapsed time against 3 s + N / 11,520 s), with a screenshot of
 #    the progress dialog taken during the paced transfer (build/bench/progress.png);
@@ -33,6 +34,8 @@ trap finish EXIT
 wine_env_start "$root/build/win32"
 echo "== data, Windows build under Wine"
 (cd "$out" && wine "$root/build/win32/bin/bench_data.exe" . | tr -d '\r')
+echo "== the dataset preview under Wine, 16 MiB dataset"
+wine "$root/build/win32/bin/bench_preview.exe" | tr -d '\r'
 
 sim="$root/build/native/bin/logger_sim"
 "$sim" --unpaced --pattern 4194304 --link "$WINEPREFIX/dosdevices/com3" >/dev/null &

@@ -5,7 +5,7 @@
 # paced at the real line rate of 115200 baud.
 # With a display ($DISPLAY set) the user drives the program. Without one the main road runs by
 # itself on a private Xvfb (connect, download, select all, save), and the listed lines, the files
-# written and a screenshot of the main window are reported.
+# written and screenshots of the main window and of a dataset's preview are reported.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -33,7 +33,7 @@ fi
 bin="$root/build/win32/bin"
 work="$root/build/run"
 mkdir -p "$work"
-rm -f "$work"/id_*.txt "$work/main-window.png"
+rm -f "$work"/id_*.txt "$work/main-window.png" "$work/dataset-preview.png"
 printf 'baudrate 115200\ndatabits 8\nparity none\nstopbits 1\nflowcontrol none\n' >"$work/zelkorva.cfg"
 
 "$root/build/native/bin/logger_sim" --link "$WINEPREFIX/dosdevices/com3" \
@@ -68,6 +68,11 @@ driver click-wait save 30000
 sleep 0.5  # let the list repaint its selection
 read -r w h x y < <(driver rect)
 import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/main-window.png"
+echo "A double-click on the first line opens its preview:"
+driver preview 0 10000 | iconv -f CP1252 -t UTF-8 | sed 's/^/  /'
+read -r w h x y < <(driver preview-rect)
+import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/dataset-preview.png"
+driver preview-close 10000
 driver click connect
 driver close
 status=0
@@ -77,5 +82,6 @@ for file in "$work"/id_*.txt; do
   echo "  $file ($(wc -c <"$file") bytes; first lines: $(head -n 2 "$file" | tr -d '\r' | tr '\n\t' '| ' ))"
 done
 echo "Screenshot of the main window with the datasets listed: $work/main-window.png"
+echo "Screenshot of the first dataset's preview: $work/dataset-preview.png"
 echo "zelkorva.exe ended with exit code $status"
 exit $status

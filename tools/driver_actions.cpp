@@ -2,6 +2,7 @@
 // SendMessageTimeoutA, so a busy program never blocks the driver for good.
 #include "driver_actions.h"
 
+#include "../app/dataset_preview.h"
 #include "../app/main_window.h"
 #include "../common/control_ids.h"
 #include "../common/win32/find_child.h"
@@ -183,4 +184,39 @@ int ProgressPosition(HWND mainWindow)
                              SEND_TIMEOUT_MS, &position))
         return -1;
     return (int)position;
+}
+
+HWND ProgramPreview()
+{
+    HWND preview = FindWindowA(DATASET_PREVIEW_CLASS, nullptr);
+    return preview != nullptr && IsWindowVisible(preview) ? preview : nullptr;
+}
+
+HWND OpenPreview(HWND mainWindow, int line, DWORD timeoutMs)
+{
+    HWND list = ProgramControl(mainWindow, ID_DATASET_LIST);
+    DWORD_PTR height = 0, top = 0;
+    if (!SendMessageTimeoutA(list, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &height) ||
+        !SendMessageTimeoutA(list, LB_GETTOPINDEX, 0, 0, SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &top))
+        return nullptr;
+    int y = (line - (int)top) * (int)height + (int)height / 2;
+    // Posted, as the mouse's double-click arrives; the list's own handling opens the preview.
+    if (!PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, y))) return nullptr;
+    for (DWORD waited = 0;; waited += POLL_MS) {
+        HWND preview = ProgramPreview();
+        if (preview != nullptr && GetUpdateRect(preview, nullptr, FALSE) == FALSE) return preview;
+        if (waited >= timeoutMs) return nullptr;
+        Sleep(POLL_MS);
+    }
+}
+
+bool ClosePreview(DWORD timeoutMs)
+{
+    HWND preview = ProgramPreview();
+    if (preview == nullptr || !PostMessageA(preview, WM_KEYDOWN, VK_ESCAPE, 1)) return false;
+    for (DWORD waited = 0;; waited += POLL_MS) {
+        if (!IsWindow(preview)) return true;
+        if (waited >= timeoutMs) return false;
+        Sleep(POLL_MS);
+    }
 }

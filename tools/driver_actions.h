@@ -1,5 +1,6 @@
 // Driving the running program from another process, as a user would: find its window, click
-// enabled buttons, type a port name, read and answer message boxes, read and select list lines.
+// enabled buttons, type a port name, read and answer message boxes, read and select list lines,
+// open and close the dataset preview.
 #ifndef ZELKORVA_DRIVER_ACTIONS_H
 #define ZELKORVA_DRIVER_ACTIONS_H
 
@@ -56,5 +57,15 @@ int ProgressPosition(HWND mainWindow);
 // Clicks the button and waits until its handler has finished; false when the button is missing
 // or disabled, or the handler is still running (a box waiting for an answer) after the time-out.
 bool ClickButtonAndWait(HWND mainWindow, int id, DWORD timeoutMs);
+
+// The dataset preview's window, or null while none is shown.
+HWND ProgramPreview();
+
+// Double-clicks the list's line where it is drawn and waits until the preview is shown and
+// painted; the preview's window, or null after the time-out.
+HWND OpenPreview(HWND mainWindow, int line, DWORD timeoutMs);
+
+// Presses Esc in the preview and waits until it is gone; false after the time-out.
+bool ClosePreview(DWORD timeoutMs);
 
 #endif

@@ -11,6 +11,10 @@
 //   zelkorva-driver lines                      print the dataset list's lines
 //   zelkorva-driver select-all                 select every line of the list
 //   zelkorva-driver rect                       print the main window's rectangle: W H X Y
+//   zelkorva-driver preview LINE MS            double-click a line, wait for its preview, print
+//                                              the preview's caption
+//   zelkorva-driver preview-rect               print the preview's rectangle: W H X Y
+//   zelkorva-driver preview-close MS           press Esc in the preview and wait until it is gone
 //   zelkorva-driver close                      close the main window as its close box would
 // Exit code 0 on success, 1 when the action failed, 2 for a usage error.
 #include <stdio.h>
@@ -36,7 +40,7 @@ static int Usage()
 {
     fprintf(stderr, "usage: zelkorva-driver wait-window MS | set-port NAME | click BUTTON | click-wait BUTTON MS |\n"
                     "       wait-text BUTTON TEXT MS | box MS [ok|cancel] | wait-lines COUNT MS | lines |\n"
-                    "       select-all | rect | close\n");
+                    "       select-all | rect | preview LINE MS | preview-rect | preview-close MS | close\n");
     return 2;
 }
 
@@ -82,12 +86,23 @@ int main(int argc, char** argv)
         return 0;
     }
     if (strcmp(action, "select-all") == 0 && argc == 2) return SelectAllLines(window) ? 0 : Fail("nothing to select");
-    if (strcmp(action, "rect") == 0 && argc == 2) {
+    if ((strcmp(action, "rect") == 0 || strcmp(action, "preview-rect") == 0) && argc == 2) {
+        HWND shown = strcmp(action, "rect") == 0 ? window : ProgramPreview();
         RECT r;
-        GetWindowRect(window, &r);
+        if (shown == nullptr || !GetWindowRect(shown, &r)) return Fail("no such window");
         printf("%ld %ld %ld %ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
         return 0;
     }
+    if (strcmp(action, "preview") == 0 && argc == 4) {
+        HWND preview = OpenPreview(window, atoi(argv[2]), (DWORD)strtoul(argv[3], nullptr, 10));
+        if (preview == nullptr) return Fail("no preview");
+        char caption[256] = "";
+        GetWindowTextA(preview, caption, sizeof caption);
+        printf("%s\n", caption);
+        return 0;
+    }
+    if (strcmp(action, "preview-close") == 0 && argc == 3)
+        return ClosePreview((DWORD)strtoul(argv[2], nullptr, 10)) ? 0 : Fail("the preview did not close");
     if (strcmp(action, "close") == 0 && argc == 2) return PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : Fail("cannot close");
     return Usage();
 }

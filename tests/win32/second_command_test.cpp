@@ -198,21 +198,6 @@ private:
     HANDLE thread_;
 };
 
-// The log with the lines that name the dump's address left out.
-std::string WithoutAddresses(const std::string& log)
-{
-    std::string kept;
-    size_t start = 0;
-    while (start < log.size()) {
-        size_t end = log.find('\n', start);
-        end = end == std::string::npos ? log.size() : end + 1;
-        std::string line = log.substr(start, end - start);
-        if (line.rfind("   data: 0x", 0) != 0) kept += line;
-        start = end;
-    }
-    return kept;
-}
-
 const char TRANSFER_LOG_START[] =
     "Issuing wake-up call.\r\nWrote 1 bytes to serial port.\r\nIssuing request call.\r\nWrote 1 bytes to serial port.\r\n"
     "Read 3 bytes in header scan.\r\n";

@@ -246,6 +246,18 @@ void Press(HWND window, int id)
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)FindChildById(window, id));
 }
 
+std::string WithoutAddresses(const std::string& log)
+{
+    std::string kept;
+    for (size_t start = 0; start < log.size();) {
+        size_t end = log.find('\n', start);
+        end = end == std::string::npos ? log.size() : end + 1;
+        if (log.compare(start, 11, "   data: 0x") != 0) kept += log.substr(start, end - start);
+        start = end;
+    }
+    return kept;
+}
+
 std::string SimulatorDump(const char* port)
 {
     const char* folder = getenv("SIMULATOR_DUMPS");

@@ -108,6 +108,10 @@ protected:
 // Sends the window the command its button id sends when clicked, and returns once it is handled.
 void Press(HWND window, int id);
 
+// The log with the decoder's lines that name the dump's address ("   data: 0x...") left out, so
+// that logs of two runs can be compared.
+std::string WithoutAddresses(const std::string& log);
+
 // The dump that scripts/with-simulators.sh says the simulator on the port ("com3") serves.
 std::string SimulatorDump(const char* port);
 

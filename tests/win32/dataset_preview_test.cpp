@@ -1,0 +1,624 @@
+// The dataset preview in the real main window under Wine: opened from the list by a double-click
+// (posted, and a real one through SendInput) or Enter, its caption and its picture as PrintWindow
+// and the screen give it, what it adds to the log, its own copy of the dataset, and a download,
+// a command and the main window's close while it is open.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <string.h>
+
+#include "common/win32/win32.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/dataset_preview.h"
+#include "common/control_ids.h"
+#include "common/dump_memory.h"
+#include "common/win32/find_child.h"
+#include "common/win32/list_box.h"
+#include "data/dataset_list_line.h"
+#include "data/win32/download_button.h"
+#include "data/dump_decoder.h"
+#include "link/win32/connection.h"
+#include "link/win32/program_port.h"
+#include "support.h"
+#include "support/dump_records.h"
+
+namespace {
+
+const DWORD BOUND_MS = 20000;
+
+// The colours of the lines, as the SVG plot has them too.
+const COLORREF X_COLOUR = RGB(200, 60, 50), Y_COLOUR = RGB(40, 150, 74), Z_COLOUR = RGB(40, 90, 180);
+const COLORREF COUNTER_COLOUR = RGB(122, 60, 154);
+const COLORREF TEXT_COLOUR = RGB(51, 51, 51), NOTICE_COLOUR = RGB(170, 30, 30);
+
+// Three values in bands of their own, so that no line hides another: x around 1200, y around 0,
+// z around -1200, each a sine of amplitude 400 over 100 records.
+std::string ThreeBands(int records)
+{
+    std::string payload;
+    for (int i = 0; i < records; ++i) {
+        int wave = (int)lround(400 * sin(2 * 3.14159265358979 * i / 100));
+        payload += CounterWithValues(i % 16384, 1200 + wave, wave, -1200 + wave);
+    }
+    return payload;
+}
+
+std::string Counters(int records)
+{
+    std::string payload;
+    for (int i = 0; i < records; ++i) payload += CounterAlone(i * 50 % 16384);
+    return payload;
+}
+
+// Four datasets: three values at 50 Hz, counters alone at 10 Hz, an empty one, and one that the
+// dump's end cuts off after 396 of its 400 bytes (49 records and a counter whose values are cut).
+std::string PreviewDump()
+{
+    return DumpRecord(8, 50, ThreeBands(400)) + DumpRecord(9, 10, Counters(300)) + DumpRecord(10, 25, "") +
+           DumpRecord(11, 25, ThreeBands(50).substr(0, 396), 400);
+}
+
+// A picture of a window's client area, top row first, each pixel as a COLORREF.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(int x, int y) const { return pixels[(size_t)y * (size_t)width + (size_t)x]; }
+};
+
+// A 32-bit top-down DIB section of the size, selected into a memory DC; the bits are read back
+// as a Picture.
+class Canvas {
+public:
+    Canvas(int width, int height) : width_(width), height_(height)
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, (void**)&bits_, nullptr, 0);
+        previous_ = SelectObject(dc_, bitmap_);
+    }
+    ~Canvas()
+    {
+        SelectObject(dc_, previous_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    HDC Dc() const { return dc_; }
+    void Fill(COLORREF colour)
+    {
+        RECT all = {0, 0, width_, height_};
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc_, &all, brush);
+        DeleteObject(brush);
+    }
+    Picture Read() const
+    {
+        GdiFlush();
+        Picture picture;
+        picture.width = width_;
+        picture.height = height_;
+        for (int i = 0; i < width_ * height_; ++i) {
+            uint32_t bgr = bits_[i];
+            picture.pixels.push_back(RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF));
+        }
+        return picture;
+    }
+
+private:
+    int width_, height_;
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ previous_;
+    uint32_t* bits_ = nullptr;
+};
+
+RECT ClientOf(HWND window)
+{
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(window, &client);
+    return client;
+}
+
+// The client area as PrintWindow gives it: the window paints it on WM_PRINTCLIENT.
+Picture PrintedPicture(HWND window)
+{
+    RECT client = ClientOf(window);
+    Canvas canvas(client.right, client.bottom);
+    canvas.Fill(RGB(0, 0, 0));
+    EXPECT_TRUE(PrintWindow(window, canvas.Dc(), PW_CLIENTONLY));
+    return canvas.Read();
+}
+
+// The client area as the screen shows it, copied from the window's DC.
+Picture ScreenPicture(HWND window)
+{
+    RECT client = ClientOf(window);
+    Canvas canvas(client.right, client.bottom);
+    HDC dc = GetDC(window);
+    EXPECT_TRUE(BitBlt(canvas.Dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY));
+    ReleaseDC(window, dc);
+    return canvas.Read();
+}
+
+// The number of pixel columns that hold the colour at least once.
+int ColumnsWith(const Picture& picture, COLORREF colour)
+{
+    int columns = 0;
+    for (int x = 0; x < picture.width; ++x) {
+        for (int y = 0; y < picture.height; ++y) {
+            if (picture.At(x, y) != colour) continue;
+            ++columns;
+            break;
+        }
+    }
+    return columns;
+}
+
+// Whether the text stands somewhere in the picture as the font draws it in the colour on white:
+// every pixel of the box its ink takes, ink and white alike.
+bool ShowsText(const Picture& picture, const char* text, HFONT font, COLORREF colour)
+{
+    const COLORREF white = RGB(255, 255, 255);
+    Canvas measure(1, 1);
+    SelectObject(measure.Dc(), font);
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(measure.Dc(), text, lstrlenA(text), &size);
+    Canvas canvas(size.cx, size.cy);
+    canvas.Fill(white);
+    SelectObject(canvas.Dc(), font);
+    SetBkMode(canvas.Dc(), TRANSPARENT);
+    SetTextColor(canvas.Dc(), colour);
+    TextOutA(canvas.Dc(), 0, 0, text, lstrlenA(text));
+    Picture glyphs = canvas.Read();
+    int left = glyphs.width, right = -1, top = glyphs.height, bottom = -1;
+    for (int y = 0; y < glyphs.height; ++y)
+        for (int x = 0; x < glyphs.width; ++x)
+            if (glyphs.At(x, y) != white) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < 0) return false;
+    // The ink's first pixel anchors the search.
+    int anchorX = left;
+    while (glyphs.At(anchorX, top) == white) ++anchorX;
+    COLORREF anchor = glyphs.At(anchorX, top);
+    for (int y0 = 0; y0 + (bottom - top) < picture.height; ++y0) {
+        for (int x0 = 0; x0 + (right - left) < picture.width; ++x0) {
+            if (picture.At(x0 + anchorX - left, y0) != anchor) continue;
+            bool same = true;
+            for (int y = top; same && y <= bottom; ++y)
+                for (int x = left; same && x <= right; ++x) same = glyphs.At(x, y) == picture.At(x0 + x - left, y0 + y - top);
+            if (same) return true;
+        }
+    }
+    return false;
+}
+
+// Dispatches what waits in the thread's queue.
+void Pump()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// Pumps the queue until the condition holds; false when it did not within the bound.
+bool PumpUntil(const std::function<bool()>& condition)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < BOUND_MS;) {
+        Pump();
+        if (condition()) return true;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    Pump();
+    return condition();
+}
+
+HWND Preview()
+{
+    return FindWindowA(DATASET_PREVIEW_CLASS, nullptr);
+}
+
+std::string Caption(HWND window)
+{
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string Notice(HWND control)
+{
+    return "Notice: Unhandled WM_COMMAND message for " + std::to_string((unsigned)(UINT_PTR)control) + "\r\n.";
+}
+
+// The main window shown, with the counting dump allocator and a log.
+class PreviewTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        StartCountingDumpBlocks();
+        MainWindowFixture::SetUp();
+        ASSERT_NE(window_, nullptr);
+        ShowWindow(window_, SW_SHOW);
+        SetForegroundWindow(window_);
+        Pump();
+    }
+    void TearDown() override
+    {
+        CloseDatasetPreview();
+        CloseSerialPort();
+        ConnectionState = STATE_DISCONNECTED;
+        EndCountingDumpBlocks();
+        MainWindowFixture::TearDown();
+    }
+    HWND List() { return Control(ID_DATASET_LIST); }
+    // What a download leaves: the dump in DumpBuffer, its entries in the table, a line for each.
+    void Listed(const std::string& dump)
+    {
+        SendMessageA(List(), LB_RESETCONTENT, 0, 0);
+        DumpRelease(DumpBuffer);
+        DumpBuffer = (unsigned char*)DumpAllocate(dump.size());
+        ASSERT_NE(DumpBuffer, nullptr);
+        memcpy(DumpBuffer, dump.data(), dump.size());
+        DatasetCount = DATASET_TABLE_CAPACITY;
+        ASSERT_EQ(DecodeDump(DumpBuffer, (int32_t)dump.size(), DatasetTable, &DatasetCount), 0);
+        char line[DATASET_LIST_LINE_SIZE];
+        for (int32_t i = 0; i < DatasetCount; ++i) {
+            FormatDatasetListLine(line, sizeof line, DatasetTable[i]);
+            AddListLine(List(), line);
+        }
+    }
+    // The middle of a line, in the list's client coordinates.
+    POINT LinePoint(int line)
+    {
+        RECT rect = {0, 0, 0, 0};
+        SendMessageA(List(), LB_GETITEMRECT, line, (LPARAM)&rect);
+        return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    void PostDoubleClick(int line)
+    {
+        POINT at = LinePoint(line);
+        PostMessageA(List(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    }
+    // Waits until the preview shows the caption; false when it did not within the bound.
+    bool PreviewShows(const std::string& caption)
+    {
+        return PumpUntil([&] { return IsWindowVisible(Preview()) && Caption(Preview()) == caption; });
+    }
+    HFONT PreviewFont() { return (HFONT)SendMessageA(Preview(), WM_GETFONT, 0, 0); }
+
+};
+
+// What one dataset's preview shows: the lines drawn across most of the width in their colours,
+// none in the others, and its texts.
+struct PictureCase {
+    const char* how;  // "double-click" or "Enter"
+    int line;
+    const char* caption;
+    std::vector<COLORREF> drawn, absent;
+    std::vector<const char*> texts;  // in the text colour
+    const char* notice;               // in the notice colour, or null
+};
+
+void ExpectPicture(const Picture& picture, const PictureCase& c, HFONT font)
+{
+    ASSERT_GT(picture.width, 0);
+    for (COLORREF colour : c.drawn)
+        EXPECT_GE(ColumnsWith(picture, colour), picture.width * 3 / 4) << std::hex << colour;
+    for (COLORREF colour : c.absent) EXPECT_EQ(ColumnsWith(picture, colour), 0) << std::hex << colour;
+    for (const char* text : c.texts) EXPECT_TRUE(ShowsText(picture, text, font, TEXT_COLOUR)) << text;
+    if (c.notice != nullptr) {
+        EXPECT_TRUE(ShowsText(picture, c.notice, font, NOTICE_COLOUR)) << c.notice;
+    }
+}
+
+TEST_F(PreviewTest, EachLineShowsItsDatasetInTheOneWindowAndTheLogGetsOnlyTheFocusNotices)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
+    SetFocus(List());
+    std::string before = log_.Text();
+    const std::vector<COLORREF> values = {X_COLOUR, Y_COLOUR, Z_COLOUR};
+    const PictureCase cases[] = {
+        {"double-click", 0, "Dataset 8, 50 Hz, 400 mätvärden", values, {COUNTER_COLOUR}, {"x", "y", "z", "tid (s)"}, nullptr},
+        {"Enter", 1, "Dataset 9, 10 Hz, 300 mätvärden", {COUNTER_COLOUR}, values, {"räknare", "tid (s)"}, nullptr},
+        {"double-click", 2, "Dataset 10, 25 Hz, 0 mätvärden", {}, {X_COLOUR, Y_COLOUR, Z_COLOUR, COUNTER_COLOUR},
+         {"Inga mätvärden att visa."}, nullptr},
+        {"double-click", 3, "Dataset 11, 25 Hz, 50 mätvärden", values, {COUNTER_COLOUR},
+         {"x", "tid (s)"}, "Datasetet är avklippt: 396 av 400 byte kom fram."},
+    };
+    HWND first = nullptr;
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.how << " on line " << c.line);
+        if (std::string(c.how) == "Enter") {
+            SendMessageA(List(), LB_SETCARETINDEX, c.line, FALSE);
+            PostMessageA(List(), WM_KEYDOWN, VK_RETURN, 1);
+        } else {
+            PostDoubleClick(c.line);
+        }
+        ASSERT_TRUE(PreviewShows(c.caption)) << Caption(Preview());
+        if (first == nullptr) first = Preview();
+        EXPECT_EQ(Preview(), first) << "one window for every dataset";
+        EXPECT_EQ(GetWindow(Preview(), GW_OWNER), window_);
+        ExpectPicture(PrintedPicture(Preview()), c, PreviewFont());
+    }
+    // Esc closes it, and the list has the focus again.
+    PostMessageA(Preview(), WM_KEYDOWN, VK_ESCAPE, 1);
+    ASSERT_TRUE(PumpUntil([] { return Preview() == nullptr; }));
+    EXPECT_EQ(GetFocus(), List());
+    EXPECT_EQ(log_.Text().substr(before.size()), Notice(List()) + Notice(List())) << "the focus out and back";
+    EXPECT_EQ(LiveBlocks.size(), 1u) << "the preview's copy is released; the dump stays";
+}
+
+// A real double-click: the pointer moved onto the line and the button pressed twice through
+// SendInput, as the mouse does; false when SendInput did not take it all.
+bool DoubleClickAt(POINT screen)
+{
+    if (!SetCursorPos(screen.x, screen.y)) return false;
+    INPUT inputs[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        inputs[i].type = INPUT_MOUSE;
+        inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    }
+    return SendInput(4, inputs, sizeof(INPUT)) == 4;
+}
+
+TEST_F(PreviewTest, ARealDoubleClickOpensItAndTheScreenShowsWhatPrintWindowGives)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
+    SetFocus(window_);
+    std::string before = log_.Text();
+    POINT at = LinePoint(0);
+    ClientToScreen(List(), &at);
+    ASSERT_TRUE(DoubleClickAt(at));
+    ASSERT_TRUE(PreviewShows("Dataset 8, 50 Hz, 400 mätvärden")) << Caption(Preview());
+    // Painted on the screen (WM_PAINT, through the buffer) as on WM_PRINTCLIENT, pixel for pixel.
+    ASSERT_TRUE(PumpUntil([] { return GetUpdateRect(Preview(), nullptr, FALSE) == FALSE; }));
+    ASSERT_EQ(GetForegroundWindow(), Preview());
+    Picture screen = ScreenPicture(Preview());
+    EXPECT_TRUE(screen.pixels == PrintedPicture(Preview()).pixels);
+    for (COLORREF colour : {X_COLOUR, Y_COLOUR, Z_COLOUR}) EXPECT_GE(ColumnsWith(screen, colour), screen.width * 3 / 4);
+    // The click gave the list the focus, and the preview took it: a notice for each.
+    EXPECT_EQ(log_.Text().substr(before.size()), Notice(List()) + Notice(List()));
+}
+
+TEST_F(PreviewTest, ItDrawsFromItsOwnCopyAfterTheDumpIsReleasedAndRefitsToItsWidth)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 8, 50 Hz, 400 mätvärden"));
+    RECT client = ClientOf(Preview());
+    Picture first = PrintedPicture(Preview());
+    // What the next download does first: the dump goes (the counting allocator fills it with
+    // 0xDD, which would read as counters alone) and the entries with it.
+    DumpRelease(DumpBuffer);
+    DumpBuffer = nullptr;
+    ZeroMemory(DatasetTable, sizeof DatasetTable);
+    DatasetCount = 0;
+    // A wider window thins the lines anew, from the copy, across the new width.
+    SetClientSize(Preview(), client.right + 300, client.bottom + 100);
+    Picture wider = PrintedPicture(Preview());
+    EXPECT_EQ(wider.width, client.right + 300);
+    for (COLORREF colour : {X_COLOUR, Y_COLOUR, Z_COLOUR}) EXPECT_GE(ColumnsWith(wider, colour), wider.width * 3 / 4);
+    EXPECT_EQ(ColumnsWith(wider, COUNTER_COLOUR), 0);
+    SetClientSize(Preview(), client.right, client.bottom);
+    EXPECT_TRUE(PrintedPicture(Preview()).pixels == first.pixels);
+    EXPECT_EQ(Caption(Preview()), "Dataset 8, 50 Hz, 400 mätvärden");
+}
+
+// Values that jump at random from record to record, so that every column of a thinning has other
+// extremes than at another width.
+std::string Noise(int records)
+{
+    std::string payload;
+    uint32_t state = 12345;
+    for (int i = 0; i < records; ++i) {
+        int value[3];
+        for (int& v : value) {
+            state = state * 1103515245u + 12345u;
+            v = (int)((state >> 16) % 4000) - 2000;
+        }
+        payload += CounterWithValues(i % 16384, value[0], value[1], value[2]);
+    }
+    return payload;
+}
+
+TEST_F(PreviewTest, AResizedPreviewDrawsAsOneShownAtThatSize)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(DumpRecord(4, 100, Noise(20000)) + DumpRecord(5, 10, Counters(30))));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 4, 100 Hz, 20000 mätvärden"));
+    for (SIZE size : {SIZE{400, 300}, SIZE{1000, 500}}) {
+        SCOPED_TRACE(testing::Message() << size.cx << " x " << size.cy);
+        SetClientSize(Preview(), size.cx, size.cy);
+        Picture resized = PrintedPicture(Preview());
+        ASSERT_EQ(resized.width, size.cx);
+        // The other dataset and back: shown anew in the window of this size.
+        PostDoubleClick(1);
+        ASSERT_TRUE(PreviewShows("Dataset 5, 10 Hz, 30 mätvärden"));
+        PostDoubleClick(0);
+        ASSERT_TRUE(PreviewShows("Dataset 4, 100 Hz, 20000 mätvärden"));
+        EXPECT_TRUE(PrintedPicture(Preview()).pixels == resized.pixels);
+    }
+}
+
+TEST_F(PreviewTest, ItsBackgroundIsNotErasedApartFromThePicture)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 8, 50 Hz, 400 mätvärden"));
+    // An erase before each paint is what flickers on a resize: the painter covers every pixel.
+    Canvas canvas(50, 50);
+    canvas.Fill(RGB(255, 0, 255));
+    EXPECT_NE(SendMessageA(Preview(), WM_ERASEBKGND, (WPARAM)canvas.Dc(), 0), 0);
+    EXPECT_EQ(canvas.Read().pixels, std::vector<COLORREF>(2500, RGB(255, 0, 255)));
+}
+
+TEST_F(PreviewTest, ALongDatasetKeepsItsOneSpike)
+{
+    // 200,000 records at 100 Hz, x at 0 but for one record at 2047; thinned to a few hundred
+    // columns, the spike must stay as a line up to the top of the plot.
+    std::string payload;
+    for (int i = 0; i < 200000; ++i) payload += CounterWithValues(i % 16384, i == 123457 ? 2047 : 0, -500, -1000);
+    ASSERT_NO_FATAL_FAILURE(Listed(DumpRecord(3, 100, payload)));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 3, 100 Hz, 200000 mätvärden"));
+    Picture picture = PrintedPicture(Preview());
+    // The highest red pixel below the legend's swatch, and the line's row a quarter of the way in.
+    int highest = -1;
+    for (int y = 30; y < picture.height && highest < 0; ++y)
+        for (int x = 0; x < picture.width && highest < 0; ++x)
+            if (picture.At(x, y) == X_COLOUR) highest = y;
+    int line = -1;
+    for (int y = 0; y < picture.height && line < 0; ++y)
+        if (picture.At(picture.width / 4, y) == X_COLOUR) line = y;
+    EXPECT_GT(line, picture.height / 2);
+    EXPECT_GE(highest, 30);
+    EXPECT_LT(highest, picture.height / 5) << "the spike reaches up to 2047, near the top";
+    EXPECT_GE(ColumnsWith(picture, X_COLOUR), picture.width * 3 / 4);
+}
+
+TEST_F(PreviewTest, ClicksOnNoDatasetOpenNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
+    std::string before = log_.Text();
+    // Below the last line; then on a line that another program added, by a click and by Enter.
+    POINT below = LinePoint(3);
+    below.y += 60;
+    PostMessageA(List(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(below.x, below.y));
+    // A message of its own after each, so that it has been handled when this one has.
+    PostMessageA(List(), WM_NULL, 0, 0);
+    Pump();
+    EXPECT_EQ(Preview(), nullptr) << "below the last line";
+    AddListLine(List(), "id: 99\tfrequency: 1\tsamples: 2");
+    PostDoubleClick(4);
+    SendMessageA(List(), LB_SETCARETINDEX, 4, FALSE);
+    PostMessageA(List(), WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(List(), WM_NULL, 0, 0);
+    Pump();
+    EXPECT_EQ(Preview(), nullptr) << "another program's line";
+    EXPECT_EQ(log_.Text(), before);
+}
+
+// Refuses the creation of the preview's windows on this thread for the object's lifetime.
+class PreviewBlocker {
+public:
+    PreviewBlocker() : hook_(SetWindowsHookExA(WH_CBT, Refuse, nullptr, GetCurrentThreadId())) {}
+    ~PreviewBlocker() { UnhookWindowsHookEx(hook_); }
+
+private:
+    static LRESULT CALLBACK Refuse(int code, WPARAM wParam, LPARAM lParam)
+    {
+        char name[64] = "";
+        if (code == HCBT_CREATEWND && GetClassNameA((HWND)wParam, name, sizeof name) &&
+            lstrcmpiA(name, DATASET_PREVIEW_CLASS) == 0)
+            return 1;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook_;
+};
+
+TEST_F(PreviewTest, APreviewThatCannotBeMadeIsToldAndAnOpenOneStays)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
+    {
+        BoxRecorder boxes;
+        PreviewBlocker blocker;
+        PostDoubleClick(0);
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
+        ExpectOneBox(boxes.Boxes(), window_, "Fel", "Datasetet kunde inte visas.", MB_OK | MB_ICONERROR);
+    }
+    EXPECT_EQ(Preview(), nullptr);
+    EXPECT_EQ(LiveBlocks.size(), 1u) << "the copy is released again";
+
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 8, 50 Hz, 400 mätvärden"));
+    Picture shown = PrintedPicture(Preview());
+    BoxRecorder boxes;
+    RefusedSize = (size_t)DatasetTable[1].length;
+    PostDoubleClick(1);
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
+    ExpectOneBox(boxes.Boxes(), window_, "För lite fritt minne",
+                 "Datorn har inte tillräckligt med fritt minne för att kunna visa datasetet.", MB_OK | MB_ICONWARNING);
+    EXPECT_EQ(Caption(Preview()), "Dataset 8, 50 Hz, 400 mätvärden");
+    EXPECT_TRUE(PrintedPicture(Preview()).pixels == shown.pixels);
+}
+
+TEST_F(PreviewTest, ClosingTheMainWindowClosesItAndReleasesItsCopy)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 8, 50 Hz, 400 mätvärden"));
+    ASSERT_EQ(LiveBlocks.size(), 2u);
+    SendMessageA(window_, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window_));
+    EXPECT_EQ(Preview(), nullptr);
+    EXPECT_EQ(LiveBlocks.size(), 1u);
+    EXPECT_EQ(LiveBlocks.count(DumpBuffer), 1u);
+}
+
+TEST_F(PreviewTest, ADownloadClosesItAndLogsWhatItLogsWithout)
+{
+    ASSERT_EQ(OpenSerialPort("COM3", nullptr), 0);
+    ConnectionState = STATE_CONNECTED;
+    PauseRecorder pause;
+    BoxRecorder boxes;
+    std::string before = log_.Text();
+    Press(window_, ID_DOWNLOAD_BUTTON);
+    std::string alone = WithoutAddresses(log_.Text().substr(before.size()));
+    ASSERT_EQ(SendMessageA(List(), LB_GETCOUNT, 0, 0), 3);
+
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 7, 25 Hz, 40 mätvärden"));
+    before = log_.Text();
+    Press(window_, ID_DOWNLOAD_BUTTON);
+    EXPECT_EQ(Preview(), nullptr);
+    EXPECT_EQ(WithoutAddresses(log_.Text().substr(before.size())), alone);
+    EXPECT_EQ(SendMessageA(List(), LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(LiveBlocks.size(), 1u) << "the new dump alone";
+    EXPECT_EQ(boxes.Boxes().size(), 2u) << "Read status, once for each download";
+}
+
+// Opens the preview of line 1 while the box is up, as a user's sent double-click would, and
+// answers the box.
+HWND BoxList = nullptr;
+std::string CaptionDuringBox;
+
+int WINAPI OpenPreviewDuringBox(HWND, LPCSTR, LPCSTR, UINT)
+{
+    RECT rect = {0, 0, 0, 0};
+    SendMessageA(BoxList, LB_GETITEMRECT, 1, (LPARAM)&rect);
+    SendMessageA(BoxList, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(rect.left + 5, rect.top + 5));
+    CaptionDuringBox = Caption(Preview());
+    return IDOK;
+}
+
+TEST_F(PreviewTest, CommandsRunWhileItIsOpenAndItOpensWhileOneRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 8, 50 Hz, 400 mätvärden"));
+    SendMessageA(List(), LB_SELITEMRANGEEX, 0, 1);
+    // id_9.txt cannot be saved: a folder stands in its place, and the save's box comes up.
+    ASSERT_TRUE(CreateDirectoryA("id_9.txt", nullptr));
+    BoxList = List();
+    CaptionDuringBox.clear();
+    MessageBoxFunction previous = MessageBoxShower;
+    MessageBoxShower = OpenPreviewDuringBox;
+    Press(window_, ID_SAVE_BUTTON);
+    MessageBoxShower = previous;
+    EXPECT_NE(ReadBytes("id_8.txt"), "<missing>");
+    EXPECT_EQ(CaptionDuringBox, "Dataset 9, 10 Hz, 300 mätvärden");
+}
+
+}  // namespace
