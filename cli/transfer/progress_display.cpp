@@ -159,20 +159,18 @@ std::string ProgressLine(const std::vector<PortProgress*>& ports, int64_t now, i
         Formatted("%3u%%", (unsigned)(done * 100 / total)),
         Formatted("%llu/%llu bytes", (unsigned long long)done, (unsigned long long)total),
         Formatted("%.1f kB/s", rate / 1000),
-        stopped ? std::string("interrupted") : Formatted("%d:%02d left", (int)left / 60, (int)left % 60),
     };
-    std::vector<size_t> dropOrder = {3, 2, 1};
     if (several) {
+        // The shares tell which port lags: they stay, cut at a word where nothing else helps.
         std::string shares;
         for (const PortProgress* port : ports) shares += (shares.empty() ? "" : ", ") + PortShare(*port, now);
         parts.push_back(shares);
-        // The shares tell which port lags: they go last but for the word of an interruption.
-        dropOrder = {2, 1, 3, 4};
     }
-    if (stopped) {
-        dropOrder.erase(std::find(dropOrder.begin(), dropOrder.end(), (size_t)3));
-        dropOrder.push_back(3);
-    }
+    // Last, so that once a stop was asked for the line ends with it; that word stays too.
+    parts.push_back(stopped ? std::string("interrupted") : Formatted("%d:%02d left", (int)left / 60, (int)left % 60));
+    size_t timeLeft = parts.size() - 1;
+    std::vector<size_t> dropOrder = {2, 1};
+    if (!stopped) dropOrder.insert(several ? dropOrder.end() : dropOrder.begin(), timeLeft);
     return FitWithBar(parts, dropOrder, (double)done / total, width);
 }
 

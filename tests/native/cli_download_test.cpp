@@ -452,7 +452,7 @@ TEST(CliDownload, TheProgressLineFitsANarrowTerminal)
         const std::string& drawn = run.out;
         const char* waiting = portCount == 1 ? "\rwaiting for the logger" : "\rwaiting for the loggers on 3 ports";
         EXPECT_EQ(drawn.rfind(waiting, 0), 0u) << drawn;
-        EXPECT_EQ(Count(drawn, waiting), 1u) << "the waiting line is drawn once: " << drawn;
+        EXPECT_EQ(Count(drawn, waiting + 1), 1u) << "the waiting line is drawn once: " << drawn;
         // Every drawing of the line begins with a carriage return.
         bool between = false, complete = false;
         for (size_t at = drawn.find('\r'); at != std::string::npos; at = drawn.find('\r', at + 1)) {
@@ -468,6 +468,34 @@ TEST(CliDownload, TheProgressLineFitsANarrowTerminal)
         EXPECT_TRUE(between) << "no redraw during the transfer: " << drawn;
         EXPECT_TRUE(complete) << drawn;
     }
+}
+
+// With several ports the line on a terminal shows each port's share; after Ctrl-C its last drawing
+// ends with the word of the interruption, not with a time left.
+TEST(CliDownload, OnATerminalEachPortsShareShowsAndAnInterruptionEndsTheLine)
+{
+    ScratchFolder folder;
+    Simulator first({"--datasets", "7:25:25000:xyz"}), second({"--datasets", "8:25:25000:xyz"});
+    std::string leaf1 = LeafOf(first.Slave()), leaf2 = LeafOf(second.Slave());
+    std::string firstDump = folder / "out" + "/" + leaf1;
+    // The shell under script(1) starts the tool, waits for a part of the first dump (at most a
+    // minute) and interrupts it as Ctrl-C would.
+    std::string command = "stty cols 200; " + std::string(ZELKORVA_CLI_PATH) + " download " + first.Slave() + " " +
+                          second.Slave() + " -o " + folder / "out" + " >/dev/null & cli=$!; tries=0; " +
+                          "until [ $(cat " + firstDump + "/dump-*.bin 2>/dev/null | wc -c) -ge 20000 ] || " +
+                          "[ $tries -ge 1200 ]; do sleep 0.05; tries=$((tries + 1)); done; kill -INT $cli; wait $cli";
+    ProgramRun run = RunProgram("/usr/bin/script", {"-qfec", command, "/dev/null"});
+    EXPECT_EQ(run.exitCode, 130) << run.out;
+    const std::string& drawn = run.out;
+    EXPECT_NE(drawn.find(leaf1 + " "), std::string::npos) << drawn;
+    std::regex shares(leaf1 + " [0-9]+%, " + leaf2 + " [0-9]+%");
+    EXPECT_TRUE(std::regex_search(drawn, shares)) << drawn;
+    // The last drawing of the bar (the terminal turns each line end into CR LF).
+    size_t last = drawn.rfind("\r[");
+    ASSERT_NE(last, std::string::npos) << drawn;
+    std::string lastLine = drawn.substr(last + 1, drawn.find_first_of("\r\n", last + 1) - last - 1);
+    while (!lastLine.empty() && lastLine.back() == ' ') lastLine.pop_back();
+    EXPECT_EQ(lastLine.size() > 11 ? lastLine.substr(lastLine.size() - 11) : lastLine, "interrupted") << drawn;
 }
 
 }  // namespace

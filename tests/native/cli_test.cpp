@@ -169,6 +169,25 @@ TEST(Cli, UsageErrorsAndHelp)
         EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_EQ(run.out.rfind("usage: zelkorva-cli", 0), 0u) << command;
     }
+    // The short names answer as a user would guess: -V the version, -h the help, help help its
+    // own; a bare -v says where it belongs.
+    EXPECT_EQ(Cli({"-V"}).out, "zelkorva-cli 0.2.0\n");
+    EXPECT_EQ(Cli({"-h"}).out.rfind("usage: zelkorva-cli COMMAND", 0), 0u);
+    ProgramRun helpHelp = Cli({"help", "help"});
+    EXPECT_EQ(helpHelp.exitCode, 0) << helpHelp.err;
+    EXPECT_EQ(helpHelp.out.rfind("usage: zelkorva-cli help [COMMAND]\n", 0), 0u) << helpHelp.out;
+    ProgramRun bareV = Cli({"-v"});
+    EXPECT_EQ(bareV.exitCode, 2);
+    EXPECT_EQ(bareV.err.substr(0, bareV.err.find('\n') + 1),
+              "zelkorva-cli: -v is no option of the tool itself: -V (--version) prints the version, and download takes "
+              "-v (--verbose)\n");
+    // The help and the version are the output: when they cannot be written, that is a failure.
+    for (const char* words : {"--help", "--version", "help download", "download --help"}) {
+        SCOPED_TRACE(words);
+        ProgramRun run = RunProgram("/bin/sh", {"-c", std::string("exec \"$0\" ") + words + " >/dev/full", ZELKORVA_CLI_PATH});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "zelkorva-cli: cannot write to standard output: No space left on device\n");
+    }
 }
 
 TEST(Cli, FileErrors)
