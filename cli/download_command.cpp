@@ -133,7 +133,8 @@ std::string StillSendingAdvice(uint32_t total, uint32_t received)
 int FailWithNoData(PortRun* run, const WatchedPort& watched)
 {
     switch (WhyNoData(watched)) {
-    case NO_ANSWER: return Fail(run, EXIT_NO_ANSWER, "no answer from the logger: check the port, the cable and that the logger is on");
+    case NO_ANSWER:
+        return Fail(run, EXIT_NO_ANSWER, "no answer from the logger: check the port, the cable and that the logger is on");
     case EMPTY_MEMORY: return Fail(run, EXIT_NO_DATA, "no data on the logger: its memory is empty");
     default:
         return Fail(run, EXIT_NO_DATA,
@@ -142,8 +143,8 @@ int FailWithNoData(PortRun* run, const WatchedPort& watched)
     }
 }
 
-// The transfer's own outcome, said on standard error: the exit code it gives, or -1 when the
-// transfer ended without any dump bytes and there is nothing more to do.
+// The transfer's own outcome, said on standard error: the exit code it gives, negated when the
+// transfer ended without any dump bytes and there is nothing more to do for the port.
 int ReportTransfer(PortRun* run)
 {
     PortTransfer* transfer = run->transfer.get();
@@ -372,9 +373,10 @@ int RunDownload(const CliOptions& options)
         run->code = OpenPortAndFiles(run.get(), options, now);
         if (run->code < 0) ready.push_back(run->transfer.get());
     }
-    for (PortTransfer* transfer : ready)
-        WatchDumpFile(transfer->dumpFile.path, transfer->dumpFile.replaces.empty() ? transfer->dumpFile.path : transfer->dumpFile.replaces,
-                      &transfer->progress.done);
+    for (PortTransfer* transfer : ready) {
+        const DumpFile& file = transfer->dumpFile;
+        WatchDumpFile(file.path, file.replaces.empty() ? file.path : file.replaces, &transfer->progress.done);
+    }
     TransferOptions shown = {StderrIsTerminal(), options.quiet, options.verbose, options.wait};
     if (!ready.empty()) RunPortTransfers(ready, shown, &StopRequested);
     for (std::unique_ptr<PortRun>& run : runs) {

@@ -19,10 +19,10 @@ bool NotesShown();
 // A note on standard error ("wrote PATH"), unless --quiet was given.
 void Note(const char* format, ...) PRINTF_LIKE(1, 2);
 
-// A path (or any word) as a shell reads it back: as it is when it holds only letters, digits and
-// -_./,:=+@% and the backslash of Windows paths, otherwise in double quotes, or in single quotes when it holds " $ ` or ! (which
-// double quotes leave to the shell). So a path with spaces stands out in a message, and a command
-// line in a hint can be copied.
+// A path (or any word) as a shell reads it back: as it is when it holds only letters, digits,
+// -_./,:=+@% and the backslash of Windows paths; otherwise in double quotes, or in single quotes
+// when it holds " $ ` or ! (which double quotes leave to the shell). So a path with spaces stands
+// out in a message, and a command line in a hint can be copied.
 std::string Quoted(const std::string& word);
 
 // The system's text for an error number of the file module (or of the serial line).

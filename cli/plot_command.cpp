@@ -35,7 +35,8 @@ const DatasetEntry* FindDataset(const DumpSurvey& survey, const CliOptions& opti
 int Draw(const DatasetEntry& entry, const CliOptions& options)
 {
     if (DatasetPlotKindOf(entry) == PLOT_NOTHING)
-        return Error(EXIT_NO_DATA, "dataset " + std::to_string(options.plotId) + " holds no sample records: nothing to plot");
+        return Error(EXIT_NO_DATA,
+                     "dataset " + std::to_string(options.plotId) + " holds no sample records: nothing to plot");
     if (options.outputFile == "-") {
         WriteDatasetSvg(stdout, entry);
         return FlushStandardOutput() ? EXIT_OK : EXIT_FILE;
