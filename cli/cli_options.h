@@ -17,7 +17,10 @@ struct CliOptions {
     int plotId = -1;                 // plot: --id
     int plotNth = 1;                 // plot: the how-manyth dataset with plotId, from 1
     bool force = false;              // download, export: replace dataset files that exist
-    bool json = false;               // list: one JSON object in place of the lines
+    bool json = false;               // list, download: one JSON object in place of the lines
+    bool quiet = false;              // download, export, plot, ports: no progress and no notes, errors only
+    bool verbose = false;            // download: the exchange's log lines on standard error
+    bool wait = false;               // download: a logger still sending is waited for
     std::string format = "text";     // export: "text" (the program's files) or "csv"
 };
 

@@ -11,6 +11,7 @@
 
 #include "exit_codes.h"
 #include "help_texts.h"
+#include "messages.h"
 #include "port_names.h"
 
 #ifndef ZELKORVA_VERSION
@@ -36,18 +37,31 @@ int UsageError(const std::string& message, const std::string& command)
     return EXIT_USAGE;
 }
 
+// The one reading of a number on the command line: decimal digits and nothing else, so that "010"
+// is ten (not eight) and "0x10" is refused, whatever option it is given to. False when the text is
+// no such number or the number lies outside low to high.
+bool ParseDecimal(const std::string& text, long low, long high, long* value)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    size_t first = text.find_first_not_of('0');
+    std::string digits = first == std::string::npos ? "0" : text.substr(first);
+    if (digits.size() > 9) return false;  // beyond every limit taken here
+    long number = strtol(digits.c_str(), nullptr, 10);
+    if (number < low || number > high) return false;
+    *value = number;
+    return true;
+}
+
 bool ParseIdList(const std::string& list, bool* selected)
 {
-    const char* text = list.c_str();
-    if (*text == '\0') return false;
-    while (*text != '\0') {
-        char* end = nullptr;
-        long id = strtol(text, &end, 10);
-        if (end == text || id < 0 || id > 255) return false;
+    if (list.empty()) return false;
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        long id = 0;
+        if (!ParseDecimal(list.substr(start, end - start), 0, 255, &id)) return false;
         selected[id] = true;
-        if (*end == ',') ++end;
-        else if (*end != '\0') return false;
-        text = end;
+        start = end + 1;
     }
     return true;
 }
@@ -85,10 +99,29 @@ std::string SelectionProblem(const Selection& selection, CliOptions* options)
     return "";
 }
 
+// The plot's numbers, read as every number is; an empty text when they are fine.
+std::string PlotProblem(const std::string& id, const std::string& nth, CliOptions* options)
+{
+    long value = 0;
+    if (!ParseDecimal(id, 0, 255, &value)) return "--id takes a dataset id from 0 to 255, not '" + id + "'";
+    options->plotId = (int)value;
+    if (nth.empty()) return "";
+    if (!ParseDecimal(nth, 1, 99999999, &value)) {
+        if (nth.find_first_not_of('0') == std::string::npos)
+            return "--nth counts from 1: --nth 1 is the first dataset with the id, --nth 2 the second";
+        return "--nth takes a whole number from 1 up, not '" + nth + "'";
+    }
+    options->plotNth = (int)value;
+    return "";
+}
+
 // The download's own checks; an empty text when it is fine.
 std::string DownloadProblem(const CliOptions& options)
 {
     const std::vector<std::string>& ports = options.ports;
+    if (ports.empty()) return "download needs a PORT ('zelkorva-cli ports' lists the serial ports)";
+    if (options.dumpFile == "-") return "--dump takes a file: standard output holds the listing of the datasets";
+    if (options.quiet && options.verbose) return "give --quiet or --verbose, not both";
     if (ports.size() > 1 && !options.dumpFile.empty())
         return "--dump takes one PORT: with several, each keeps its dump in its own folder";
     for (size_t i = 0; i < ports.size(); ++i) {
@@ -110,6 +143,14 @@ std::string CommandIn(int argc, char** argv)
     return "";
 }
 
+// What a mistaken first option is taken to mean; empty when nothing better can be said.
+std::string FirstOptionProblem(const std::string& first)
+{
+    if (first == "-v") return "-v is no option of the tool itself: -V (--version) prints the version, and download "
+                              "takes -v (--verbose)";
+    return "";
+}
+
 }  // namespace
 
 int ParseCommandLine(int argc, char** argv, CommandLine* line)
@@ -117,15 +158,19 @@ int ParseCommandLine(int argc, char** argv, CommandLine* line)
     CLI::App app("zelkorva-cli", "zelkorva-cli");
     app.formatter(std::make_shared<HelpTexts>());
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", "zelkorva-cli " ZELKORVA_VERSION);
+    app.set_version_flag("-V,--version", "zelkorva-cli " ZELKORVA_VERSION);
     app.require_subcommand(1, 1);
 
     CliOptions* options = &line->options;
     Selection downloadSelection, exportSelection;
+    std::string plotId, plotNth;
 
     CLI::App* download = app.add_subcommand("download");
-    download->add_option("PORT", options->ports)->required();
+    download->add_option("PORT", options->ports);
     download->add_option("--dump", options->dumpFile);
+    download->add_flag("--json", options->json);
+    download->add_flag("--wait", options->wait);
+    download->add_flag("-v,--verbose", options->verbose);
     AddSavingOptions(download, &downloadSelection, options);
 
     CLI::App* list = AddDumpCommand(&app, "list", options);
@@ -136,11 +181,14 @@ int ParseCommandLine(int argc, char** argv, CommandLine* line)
     AddSavingOptions(exporting, &exportSelection, options);
 
     CLI::App* plot = AddDumpCommand(&app, "plot", options);
-    plot->add_option("--id", options->plotId)->required()->check(CLI::Range(0, 255));
-    plot->add_option("--nth", options->plotNth)->check(CLI::PositiveNumber);
+    plot->add_option("--id", plotId)->required();
+    plot->add_option("--nth", plotNth);
     plot->add_option("-o,--output", options->outputFile);
 
     CLI::App* ports = app.add_subcommand("ports");
+
+    // The commands that say more than their output.
+    for (CLI::App* command : {download, exporting, plot, ports}) command->add_flag("-q,--quiet", options->quiet);
 
     CLI::App* help = app.add_subcommand("help");
     help->add_option("COMMAND", line->helpTopic);
@@ -148,10 +196,15 @@ int ParseCommandLine(int argc, char** argv, CommandLine* line)
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) return app.exit(error);  // --help and --version
+        if (error.get_exit_code() == 0) {
+            // --help and --version: their text is the output, so a failure to write it counts.
+            app.exit(error);
+            return FlushStandardOutput() ? EXIT_OK : EXIT_OTHER;
+        }
         std::string what = error.what();
         std::string first = argc >= 2 ? argv[1] : "";
         if (argc < 2) what = "no command given";
+        else if (!FirstOptionProblem(first).empty()) what = FirstOptionProblem(first);
         else if (first[0] != '-' && first != "help" && !IsCommandName(first)) what = "unknown command '" + first + "'";
         return UsageError(what, CommandIn(argc, argv));
     }
@@ -178,6 +231,8 @@ int ParseCommandLine(int argc, char** argv, CommandLine* line)
         line->command = COMMAND_PORTS;
     } else {
         line->command = COMMAND_PLOT;
+        problem = PlotProblem(plotId, plotNth, options);
+        if (!problem.empty()) return UsageError(problem, "plot");
     }
     return -1;
 }

@@ -2,6 +2,8 @@
 #include "dump_datasets.h"
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "../common/files.h"
 #include "../common/result_codes.h"
@@ -16,41 +18,75 @@ namespace {
 // The most a dump can hold for the decoder, which counts its bytes in 32 bits.
 const size_t LARGEST_DUMP = 0x7FFFFFFF;
 
-int32_t ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes, uint32_t* systemError)
+// The block grown to hold at least wanted bytes; false when the memory is not there.
+bool MakeRoom(SavedDump* dump, size_t wanted)
 {
-    FILE* file = nullptr;
-    int32_t result = OpenFileForReading(path.c_str(), &file, systemError);
-    if (result != 0) return result;
-    unsigned char piece[65536];
-    size_t got = 0;
-    while ((result = ReadFromFile(file, piece, sizeof piece, &got, systemError)) == 0 && got > 0) {
-        if (bytes->size() + got > LARGEST_DUMP) {
-            *systemError = SYSTEM_ERROR_FILE_TOO_LARGE;
-            result = ERR_FILE_READ_FAILED;
-            break;
-        }
-        bytes->insert(bytes->end(), piece, piece + got);
-    }
-    fclose(file);
-    return result;
+    if (wanted <= dump->capacity) return true;
+    size_t capacity = dump->capacity > 0 ? dump->capacity : 65536;
+    while (capacity < wanted) capacity = capacity > LARGEST_DUMP / 2 ? LARGEST_DUMP : capacity * 2;
+    unsigned char* grown = (unsigned char*)realloc(dump->bytes, capacity);
+    if (grown == nullptr) return false;
+    dump->bytes = grown;
+    dump->capacity = capacity;
+    return true;
 }
 
-// Writes one dataset file, unless a file is there and force is not given; false, with the
-// reason said, when it is not written.
-bool SaveDatasetAs(const std::string& path, const DatasetEntry& entry, bool csv, bool force)
+enum WholeFile { FILE_READ, FILE_UNREAD, NO_MEMORY };
+
+WholeFile ReadWholeFile(const std::string& path, SavedDump* dump, uint32_t* systemError)
+{
+    FILE* file = nullptr;
+    if (OpenFileForReading(path.c_str(), &file, systemError) != 0) return FILE_UNREAD;
+    // A file whose size is known is refused before a byte of it is read, and read into one block.
+    uint64_t size = 0;
+    WholeFile outcome = FILE_READ;
+    if (SizeOfFileBeingRead(file, &size)) {
+        if (size > LARGEST_DUMP) {
+            *systemError = SYSTEM_ERROR_FILE_TOO_LARGE;
+            outcome = FILE_UNREAD;
+        } else if (!MakeRoom(dump, size > 0 ? (size_t)size : 1)) {
+            outcome = NO_MEMORY;
+        }
+    }
+    unsigned char piece[65536];
+    size_t got = 0;
+    while (outcome == FILE_READ) {
+        if (ReadFromFile(file, piece, sizeof piece, &got, systemError) != 0) {
+            outcome = FILE_UNREAD;
+        } else if (got == 0) {
+            break;
+        } else if (dump->size + got > LARGEST_DUMP) {
+            // A stream without a size (a pipe, a device) is refused as soon as it passes the limit.
+            *systemError = SYSTEM_ERROR_FILE_TOO_LARGE;
+            outcome = FILE_UNREAD;
+        } else if (!MakeRoom(dump, dump->size + got)) {
+            outcome = NO_MEMORY;
+        } else {
+            memcpy(dump->bytes + dump->size, piece, got);
+            dump->size += got;
+        }
+    }
+    fclose(file);
+    return outcome;
+}
+
+enum SaveOutcome { FILE_SAVED, FILE_EXISTS, FILE_NOT_WRITTEN };
+
+// Writes one dataset file, unless a file is there and force is not given; said on standard error.
+SaveOutcome SaveDatasetAs(const std::string& path, const DatasetEntry& entry, bool csv, bool force)
 {
     if (!force && PathExists(path.c_str())) {
-        Error(EXIT_FILE, path + ": the file exists; --force replaces it");
-        return false;
+        Error(EXIT_FILE, Quoted(path) + ": the file exists; --force replaces it");
+        return FILE_EXISTS;
     }
     uint32_t error = 0;
     int32_t saved = csv ? SaveDatasetCsvFile(path.c_str(), entry, &error) : SaveDatasetFile(path.c_str(), entry, &error);
     if (saved != 0) {
         Error(EXIT_FILE, FileProblem(path, "cannot write the file", error));
-        return false;
+        return FILE_NOT_WRITTEN;
     }
-    fprintf(stderr, "wrote %s\n", path.c_str());
-    return true;
+    Note("wrote %s\n", Quoted(path).c_str());
+    return FILE_SAVED;
 }
 
 // Says which of the ids asked for no dataset has; EXIT_IDS_MISSING when there is one.
@@ -69,12 +105,21 @@ int ReportMissingIds(const DumpSurvey& survey, const CliOptions& options)
 
 }  // namespace
 
-bool ReadSavedDump(const std::string& path, std::vector<unsigned char>* bytes)
+SavedDump::~SavedDump()
+{
+    free(bytes);
+}
+
+int ReadSavedDump(const std::string& path, SavedDump* dump)
 {
     uint32_t error = 0;
-    if (ReadWholeFile(path, bytes, &error) == 0) return true;
-    Error(EXIT_FILE, FileProblem(path, "cannot read the dump file", error));
-    return false;
+    WholeFile outcome = ReadWholeFile(path, dump, &error);
+    if (outcome == FILE_READ) return EXIT_OK;
+    free(dump->bytes);
+    dump->bytes = nullptr;
+    dump->size = dump->capacity = 0;
+    if (outcome == NO_MEMORY) return Error(EXIT_OTHER, Quoted(path) + ": not enough memory to read the dump file");
+    return Error(EXIT_FILE, FileProblem(path, "cannot read the dump file", error));
 }
 
 void PrintDatasetLines(const DumpSurvey& survey)
@@ -91,10 +136,8 @@ int CheckDump(const DumpSurvey& survey)
     if (survey.size == 0) return Error(EXIT_NO_DATA, "the dump is empty");
     if (survey.missingPayload > 0) {
         const DatasetEntry& last = survey.datasets.back();
-        fprintf(stderr,
-                "zelkorva-cli: the dump is cut off: its last dataset (id %d) announces %d payload bytes, but the dump "
-                "ends after %d of them: %d bytes are missing\n",
-                (int)last.id, (int)survey.announcedPayload, (int)last.length, (int)survey.missingPayload);
+        fprintf(stderr, "zelkorva-cli: id %d is cut off: %d of %d bytes arrived\n", (int)last.id, (int)last.length,
+                (int)survey.announcedPayload);
         return EXIT_SHORT_TRANSFER;
     }
     if (survey.headerBytesLeft > 0) {
@@ -107,7 +150,8 @@ int CheckDump(const DumpSurvey& survey)
     return EXIT_OK;
 }
 
-int SaveDatasets(const DumpSurvey& survey, const CliOptions& options, const std::string& folder, bool all)
+int SaveDatasets(const DumpSurvey& survey, const CliOptions& options, const std::string& folder, bool all,
+                 SaveReport* report)
 {
     int code = all ? EXIT_OK : ReportMissingIds(survey, options);
     uint32_t error = 0;
@@ -123,7 +167,12 @@ int SaveDatasets(const DumpSurvey& survey, const CliOptions& options, const std:
         char name[64];  // "id_255_" and the longest count fit many times
         NextDatasetFileName(&namer, entry.id, csv ? "csv" : "txt", name, sizeof name);
         // Joined here, never cut: a path the system does not take is reported as such.
-        if (!SaveDatasetAs(folder + "/" + name, entry, csv, options.force)) code = FirstInPrecedence(code, EXIT_FILE);
+        std::string path = folder + "/" + name;
+        SaveOutcome outcome = SaveDatasetAs(path, entry, csv, options.force);
+        if (outcome != FILE_SAVED) code = FirstInPrecedence(code, EXIT_FILE);
+        if (report == nullptr) continue;
+        if (outcome == FILE_SAVED) report->written.push_back(path);
+        if (outcome == FILE_EXISTS) report->refusedIds.push_back(entry.id);
     }
     return code;
 }

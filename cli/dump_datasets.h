@@ -3,6 +3,7 @@
 #ifndef ZELKORVA_CLI_DUMP_DATASETS_H
 #define ZELKORVA_CLI_DUMP_DATASETS_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -11,22 +12,44 @@
 #include "../data/dump_survey.h"
 #include "cli_options.h"
 
-// Reads the whole saved dump at path; false, with the system's reason said on standard error,
-// when it cannot be read.
-bool ReadSavedDump(const std::string& path, std::vector<unsigned char>* bytes);
+// A saved dump read into memory; its block is the reader's (malloc), released with it.
+struct SavedDump {
+    unsigned char* bytes = nullptr;
+    size_t size = 0;
+    size_t capacity = 0;
+    SavedDump() = default;
+    SavedDump(const SavedDump&) = delete;
+    SavedDump& operator=(const SavedDump&) = delete;
+    ~SavedDump();
+};
+
+// Reads the whole saved dump at path into dump; EXIT_OK, or the exit code said on standard error
+// when it cannot be read: EXIT_FILE with the system's reason ("File too large" for a file larger
+// than a dump can be, found from its size before anything is read, or for a stream without a size
+// as soon as it passes that), EXIT_OTHER when there is not the memory to hold it.
+int ReadSavedDump(const std::string& path, SavedDump* dump);
 
 // Prints one line per dataset, every one, as the program lists them.
 void PrintDatasetLines(const DumpSurvey& survey);
 
-// Says on standard error when the dump is empty or cut off (a last payload cut short, or a last
-// header of fewer than 5 bytes): EXIT_NO_DATA, EXIT_SHORT_TRANSFER, or EXIT_OK.
+// Says on standard error when the dump is empty or cut off: the dataset whose payload the end cuts
+// ("id 7 is cut off: 13 of 32 bytes arrived"), or a last header of fewer than 5 bytes.
+// EXIT_NO_DATA, EXIT_SHORT_TRANSFER, or EXIT_OK.
 int CheckDump(const DumpSurvey& survey);
+
+// What a save did: the files written, and the ids whose files were left as they were because they
+// exist (and --force was not given).
+struct SaveReport {
+    std::vector<std::string> written;
+    std::vector<int> refusedIds;
+};
 
 // Saves the chosen datasets (every one with all, else those options.selected names) into folder
 // in options.format, the folder made first. A file that exists is left as it is unless
 // options.force, and reported. Says which ids asked for are not in the dump. Returns the first in
 // precedence of EXIT_FILE (a file not written) and EXIT_IDS_MISSING (the others are still saved),
-// or EXIT_OK.
-int SaveDatasets(const DumpSurvey& survey, const CliOptions& options, const std::string& folder, bool all);
+// or EXIT_OK. report (may be null) gets what was done.
+int SaveDatasets(const DumpSurvey& survey, const CliOptions& options, const std::string& folder, bool all,
+                 SaveReport* report = nullptr);
 
 #endif

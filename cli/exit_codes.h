@@ -14,18 +14,19 @@ enum {
     EXIT_FILE = 6,            // also a refused overwrite
     EXIT_IDS_MISSING = 7,     // ids asked for that are not in the dump
     EXIT_STILL_SENDING = 8,   // the logger is still sending an earlier transfer
+    EXIT_NO_ANSWER = 9,       // the logger did not answer at all: a wrong port or cable, or it is off
     EXIT_INTERRUPTED = 130    // after keeping what arrived
 };
 
 // Where several outcomes meet (the ports of one download; what list and export find in a dump),
 // the exit code is the first of these that any of them gave, and 0 only when each gave 0.
-const int EXIT_PRECEDENCE[] = {EXIT_INTERRUPTED, EXIT_PORT,         EXIT_SHORT_TRANSFER, EXIT_STILL_SENDING,
-                               EXIT_NO_DATA,     EXIT_FILE,         EXIT_IDS_MISSING,    EXIT_OTHER};
+const int EXIT_PRECEDENCE[] = {EXIT_INTERRUPTED, EXIT_PORT, EXIT_NO_ANSWER,   EXIT_SHORT_TRANSFER, EXIT_STILL_SENDING,
+                               EXIT_NO_DATA,     EXIT_FILE, EXIT_IDS_MISSING, EXIT_OTHER};
 
 // Of two exit codes, the one that comes first in EXIT_PRECEDENCE; 0 gives way to any other.
 int FirstInPrecedence(int a, int b);
 
-// The order as the help gives it: "130, 3, 5, 8, 4, 6, 7, 1".
+// The order as the help gives it: "130, 3, 9, 5, 8, 4, 6, 7, 1".
 std::string PrecedenceText();
 
 #endif

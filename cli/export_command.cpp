@@ -8,11 +8,12 @@
 
 int RunExport(const CliOptions& options)
 {
-    std::vector<unsigned char> dump;
-    if (!ReadSavedDump(options.sourceDump, &dump)) return EXIT_FILE;
+    SavedDump dump;
+    int read = ReadSavedDump(options.sourceDump, &dump);
+    if (read != EXIT_OK) return read;
     DumpSurvey survey;
-    SurveyDump(dump.data(), (int32_t)dump.size(), &survey);
-    if (dump.empty()) return CheckDump(survey);
+    SurveyDump(dump.bytes, (int32_t)dump.size, &survey);
+    if (dump.size == 0) return CheckDump(survey);
     std::string folder = options.outputFolder.empty() ? "." : options.outputFolder;
     int code = SaveDatasets(survey, options, folder, !options.haveIds);
     return FirstInPrecedence(CheckDump(survey), code);

@@ -13,7 +13,8 @@ const char* UsageLine(const std::string& command);
 // The whole help of a command, or of the tool for any other name; both end with the exit codes.
 std::string HelpFor(const std::string& command);
 
-// The help command: HelpFor(topic) on standard output; returns the exit code.
+// The help command: HelpFor(topic) on standard output; returns the exit code (EXIT_OTHER when the
+// help could not be written).
 int RunHelp(const std::string& topic);
 
 #endif

@@ -13,10 +13,11 @@
 
 int RunList(const CliOptions& options)
 {
-    std::vector<unsigned char> dump;
-    if (!ReadSavedDump(options.sourceDump, &dump)) return EXIT_FILE;
+    SavedDump dump;
+    int read = ReadSavedDump(options.sourceDump, &dump);
+    if (read != EXIT_OK) return read;
     DumpSurvey survey;
-    SurveyDump(dump.data(), (int32_t)dump.size(), &survey);
+    SurveyDump(dump.bytes, (int32_t)dump.size, &survey);
     if (options.json) WriteDumpJson(stdout, survey);
     else PrintDatasetLines(survey);
     int code = CheckDump(survey);

@@ -6,14 +6,18 @@
 #include "export_command.h"
 #include "help_texts.h"
 #include "list_command.h"
+#include "messages.h"
 #include "plot_command.h"
 #include "ports_command.h"
+#include "process_start.h"
 
 int main(int argc, char** argv)
 {
+    PrepareProcess();
     CommandLine line;
     int ended = ParseCommandLine(argc, argv, &line);
     if (ended >= 0) return ended;
+    SetQuiet(line.options.quiet);
     switch (line.command) {
     case COMMAND_HELP: return RunHelp(line.helpTopic);
     case COMMAND_DOWNLOAD: return RunDownload(line.options);

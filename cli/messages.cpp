@@ -1,16 +1,54 @@
-// Error, SystemReason, FileProblem and FlushStandardOutput.
+// Error, the notes, Quoted, SystemReason, FileProblem and FlushStandardOutput.
 #include "messages.h"
 
+#include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "../common/files.h"
 
 static bool StandardOutputFailed = false;
+static bool Quiet = false;
 
 int Error(int code, const std::string& message)
 {
     fprintf(stderr, "zelkorva-cli: %s\n", message.c_str());
     return code;
+}
+
+void SetQuiet(bool quiet)
+{
+    Quiet = quiet;
+}
+
+bool NotesShown()
+{
+    return !Quiet;
+}
+
+void Note(const char* format, ...)
+{
+    if (Quiet) return;
+    va_list arguments;
+    va_start(arguments, format);
+    vfprintf(stderr, format, arguments);
+    va_end(arguments);
+}
+
+std::string Quoted(const std::string& word)
+{
+    bool plain = !word.empty();
+    bool doubleQuotes = true;
+    for (char c : word) {
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letter && (c == '\0' || strchr("-_./,:=+@%\\", c) == nullptr)) plain = false;
+        if (c != '\0' && strchr("\"$`!", c) != nullptr) doubleQuotes = false;
+    }
+    if (plain) return word;
+    if (doubleQuotes) return "\"" + word + "\"";
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 std::string SystemReason(uint32_t systemError)
@@ -22,7 +60,7 @@ std::string SystemReason(uint32_t systemError)
 
 std::string FileProblem(const std::string& path, const char* what, uint32_t systemError)
 {
-    return path + ": " + what + ": " + SystemReason(systemError);
+    return Quoted(path) + ": " + what + ": " + SystemReason(systemError);
 }
 
 bool FlushStandardOutput()

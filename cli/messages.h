@@ -7,13 +7,28 @@
 
 #include <string>
 
+#include "../common/printf_like.h"
+
 // Writes "zelkorva-cli: message" to standard error and returns code.
 int Error(int code, const std::string& message);
+
+// With quiet, notes are no longer shown (--quiet): only errors, the listing and the files.
+void SetQuiet(bool quiet);
+bool NotesShown();
+
+// A note on standard error ("wrote PATH"), unless --quiet was given.
+void Note(const char* format, ...) PRINTF_LIKE(1, 2);
+
+// A path (or any word) as a shell reads it back: as it is when it holds only letters, digits,
+// -_./,:=+@% and the backslash of Windows paths; otherwise in double quotes, or in single quotes
+// when it holds " $ ` or ! (which double quotes leave to the shell). So a path with spaces stands
+// out in a message, and a command line in a hint can be copied.
+std::string Quoted(const std::string& word);
 
 // The system's text for an error number of the file module (or of the serial line).
 std::string SystemReason(uint32_t systemError);
 
-// "PATH: what: reason", the reason being the system's text for the error number.
+// "PATH: what: reason", the path Quoted and the reason the system's text for the error number.
 std::string FileProblem(const std::string& path, const char* what, uint32_t systemError);
 
 // Flushes standard output; false, said once on standard error with the system's reason, when

@@ -14,30 +14,31 @@
 #include "exit_codes.h"
 #include "messages.h"
 
-int RunPlot(const CliOptions& options)
+namespace {
+
+// The dataset asked for, or the exit code said when there is none.
+const DatasetEntry* FindDataset(const DumpSurvey& survey, const CliOptions& options, int* code)
 {
-    std::vector<unsigned char> dump;
-    if (!ReadSavedDump(options.sourceDump, &dump)) return EXIT_FILE;
-    DumpSurvey survey;
-    SurveyDump(dump.data(), (int32_t)dump.size(), &survey);
-    const DatasetEntry* entry = nullptr;
     int found = 0;
     for (const DatasetEntry& dataset : survey.datasets) {
-        if (dataset.id == options.plotId && ++found == options.plotNth) {
-            entry = &dataset;
-            break;
-        }
+        if (dataset.id == options.plotId && ++found == options.plotNth) return &dataset;
     }
     std::string id = std::to_string(options.plotId);
-    if (entry == nullptr) {
-        if (found == 0) return Error(EXIT_IDS_MISSING, "no dataset with id " + id + " in the dump");
-        return Error(EXIT_IDS_MISSING, "the dump holds " + std::to_string(found) + " dataset" + (found == 1 ? "" : "s") +
-                                           " with id " + id + ", not " + std::to_string(options.plotNth));
-    }
-    if (DatasetPlotKindOf(*entry) == PLOT_NOTHING)
-        return Error(EXIT_NO_DATA, "dataset " + id + " holds no sample records: nothing to plot");
+    if (found == 0) *code = Error(EXIT_IDS_MISSING, "no dataset with id " + id + " in the dump");
+    else
+        *code = Error(EXIT_IDS_MISSING, "the dump holds " + std::to_string(found) + " dataset" + (found == 1 ? "" : "s") +
+                                            " with id " + id + ", not " + std::to_string(options.plotNth));
+    return nullptr;
+}
+
+// Draws the dataset to its file or to standard output; the exit code.
+int Draw(const DatasetEntry& entry, const CliOptions& options)
+{
+    if (DatasetPlotKindOf(entry) == PLOT_NOTHING)
+        return Error(EXIT_NO_DATA,
+                     "dataset " + std::to_string(options.plotId) + " holds no sample records: nothing to plot");
     if (options.outputFile == "-") {
-        WriteDatasetSvg(stdout, *entry);
+        WriteDatasetSvg(stdout, entry);
         return FlushStandardOutput() ? EXIT_OK : EXIT_FILE;
     }
     std::string path = options.outputFile;
@@ -48,8 +49,25 @@ int RunPlot(const CliOptions& options)
     }
     // Written under a temporary name and renamed, so a failed write leaves no half plot.
     uint32_t error = 0;
-    if (SaveDatasetSvgFile(path.c_str(), *entry, &error) != 0)
+    if (SaveDatasetSvgFile(path.c_str(), entry, &error) != 0)
         return Error(EXIT_FILE, FileProblem(path, "cannot write the plot", error));
-    fprintf(stderr, "wrote %s\n", path.c_str());
+    Note("wrote %s\n", Quoted(path).c_str());
     return EXIT_OK;
+}
+
+}  // namespace
+
+int RunPlot(const CliOptions& options)
+{
+    SavedDump dump;
+    int read = ReadSavedDump(options.sourceDump, &dump);
+    if (read != EXIT_OK) return read;
+    DumpSurvey survey;
+    SurveyDump(dump.bytes, (int32_t)dump.size, &survey);
+    if (dump.size == 0) return CheckDump(survey);
+    int code = EXIT_OK;
+    const DatasetEntry* entry = FindDataset(survey, options, &code);
+    if (entry != nullptr) code = Draw(*entry, options);
+    // What arrived of a dataset the dump's end cuts is drawn, and the cut said, as list says it.
+    return FirstInPrecedence(CheckDump(survey), code);
 }

@@ -22,6 +22,6 @@ int RunPorts()
     }
     if (!FlushStandardOutput()) return EXIT_FILE;
     if (!listed) return Error(EXIT_OTHER, SerialDevFolder() + ": cannot list the serial ports: " + SystemReason(error));
-    if (ports.empty()) fprintf(stderr, "no serial ports found\n");
+    if (ports.empty()) Note("no serial ports found\n");
     return EXIT_OK;
 }

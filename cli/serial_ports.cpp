@@ -17,10 +17,10 @@ std::string FolderFrom(const char* variable, const char* fallback)
 // The stable names first: they stay the same whichever order the adapters were plugged in.
 int KindRank(const std::string& kind)
 {
-    static const char* const ORDER[] = {"by-id", "usb", "acm", "cu", "com"};
-    for (int rank = 0; rank < 5; ++rank)
+    static const char* const ORDER[] = {"by-id", "usb", "acm", "serial", "cu", "com"};
+    for (int rank = 0; rank < 6; ++rank)
         if (kind == ORDER[rank]) return rank;
-    return 5;
+    return 6;
 }
 
 bool IsDigit(char c)
@@ -68,9 +68,15 @@ std::string SerialDevFolder()
     return FolderFrom(SERIAL_DEV_FOLDER_VARIABLE, DEFAULT_SERIAL_DEV_FOLDER);
 }
 
+std::string SerialTtyClassFolder()
+{
+    return FolderFrom(SERIAL_TTY_CLASS_FOLDER_VARIABLE, DEFAULT_SERIAL_TTY_CLASS_FOLDER);
+}
+
 bool ListSystemSerialPorts(std::vector<SerialPortInfo>* ports, uint32_t* systemError)
 {
-    return ListSerialPorts(SerialDevFolder().c_str(), SerialByIdFolder().c_str(), ports, systemError);
+    return ListSerialPorts(SerialDevFolder().c_str(), SerialByIdFolder().c_str(), SerialTtyClassFolder().c_str(),
+                           ports, systemError);
 }
 
 void SortSerialPorts(std::vector<SerialPortInfo>* ports)

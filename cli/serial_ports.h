@@ -2,8 +2,10 @@
 //
 // POSIX (cli/serial_ports_posix.cpp): the links of the by-id folder (Linux's /dev/serial/by-id,
 // stable names of USB adapters, each with the device it points to), then the devices of the
-// device folder named ttyUSB<n> (USB serial adapters), ttyACM<n> (USB modems, CDC ACM) and cu.<x>
-// (macOS's call-out devices). Every name is looked for on every POSIX system; each system has only
+// device folder named ttyUSB<n> (USB serial adapters), ttyACM<n> (USB modems, CDC ACM), ttyS<n>
+// (the machine's own serial ports, only those that Linux's tty class shows with a driver behind
+// them, as a kernel makes ttyS0 to ttyS31 whether or not there is a port) and cu.<x> (macOS's
+// call-out devices). Every name is looked for on every POSIX system; each system has only
 // its own. Windows (cli/serial_ports_win32.cpp): the COM<n> names among the DOS devices, each with
 // the device it stands for.
 #ifndef ZELKORVA_SERIAL_PORTS_H
@@ -20,33 +22,41 @@ struct SerialPortInfo {
     std::string target;  // by-id: the device the link resolves to ("/dev/ttyUSB0"), or the link's
                          // own text when it resolves to nothing; com: the device behind the name
                          // ("\Device\Serial0"); empty for the others
-    std::string kind;    // "by-id", "usb", "acm", "cu" or "com"
+    std::string kind;    // "by-id", "usb", "acm", "serial", "cu" or "com"
 };
 
 // The environment variables that point the listing at other folders (POSIX only), and the
 // folders used without them.
 #define SERIAL_BY_ID_FOLDER_VARIABLE "ZELKORVA_SERIAL_BY_ID"
 #define SERIAL_DEV_FOLDER_VARIABLE "ZELKORVA_DEV_DIR"
+#define SERIAL_TTY_CLASS_FOLDER_VARIABLE "ZELKORVA_SYS_TTY_DIR"
 #define DEFAULT_SERIAL_BY_ID_FOLDER "/dev/serial/by-id"
 #define DEFAULT_SERIAL_DEV_FOLDER "/dev"
+#define DEFAULT_SERIAL_TTY_CLASS_FOLDER "/sys/class/tty"
 
 // The folder to list: the variable's value when it is set and not empty, else the default.
 std::string SerialByIdFolder();
 std::string SerialDevFolder();
+std::string SerialTtyClassFolder();
 
 // Lists the ports into *ports (replacing what it held): the by-id links first, then the devices
-// grouped as usb, acm, cu (com on Windows), each group sorted by name with numbers in their order
-// (ttyUSB2 before ttyUSB10, COM2 before COM10). A missing by-id folder lists nothing from it (no
-// USB adapter is plugged in); a by-id entry that is not a symbolic link is left out. False when
-// the device folder cannot be read or is null; the by-id links are listed then all the same.
-// Windows ignores both folders (pass null): false when the DOS devices cannot be read. On a
-// failure *systemError (when not null) holds the system's error number of the call that failed
-// (errno, GetLastError), or ENOENT for a null device folder.
-bool ListSerialPorts(const char* devFolder, const char* byIdFolder, std::vector<SerialPortInfo>* ports,
-                     uint32_t* systemError = nullptr);
+// grouped as usb, acm, serial, cu (com on Windows), each group sorted by name with numbers in
+// their order (ttyUSB2 before ttyUSB10, COM2 before COM10). A missing by-id folder lists nothing
+// from it (no USB adapter is plugged in); a by-id entry that is not a symbolic link is left out. A
+// ttyS device is listed when ttyClassFolder/ttyS<n>/device/driver is there (none with a null
+// folder). False when the device folder cannot be read or is null; the by-id links are listed
+// then all the same. Windows ignores the folders (pass null): false when the DOS devices cannot
+// be read. On a failure *systemError (when not null) holds the system's error number of the call
+// that failed (errno, GetLastError), or ENOENT for a null device folder.
+bool ListSerialPorts(const char* devFolder, const char* byIdFolder, const char* ttyClassFolder,
+                     std::vector<SerialPortInfo>* ports, uint32_t* systemError = nullptr);
 
-// ListSerialPorts over SerialDevFolder() and SerialByIdFolder().
+// ListSerialPorts over SerialDevFolder(), SerialByIdFolder() and SerialTtyClassFolder().
 bool ListSystemSerialPorts(std::vector<SerialPortInfo>* ports, uint32_t* systemError);
+
+// The name of the group that owns the port's device, for a user who may not open it (on Linux
+// the serial devices belong to dialout); empty when it cannot be told, and on Windows.
+std::string PortGroup(const std::string& port);
 
 // Puts ports in the order ListSerialPorts gives (for the halves).
 void SortSerialPorts(std::vector<SerialPortInfo>* ports);

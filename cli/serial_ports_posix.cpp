@@ -1,6 +1,8 @@
-// The POSIX half of the port listing: the by-id links and the devices, found by their names.
+// The POSIX half of the port listing: the by-id links and the devices, found by their names, and
+// the group that owns a device.
 #include <dirent.h>
 #include <errno.h>
+#include <grp.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -33,11 +35,19 @@ bool IsNumbered(const char* name, const char* prefix)
     return true;
 }
 
-// The kind of a device folder's entry, or null for a name that is no serial port of ours.
-const char* DeviceKind(const char* name)
+// The kind of a device folder's entry, or null for a name that is no serial port of ours. A ttyS
+// port counts only with a driver behind it in the tty class folder, as the kernel makes ttyS0 to
+// ttyS31 whether or not there is a port.
+const char* DeviceKind(const char* name, const char* ttyClassFolder)
 {
     if (IsNumbered(name, "ttyUSB")) return "usb";
     if (IsNumbered(name, "ttyACM")) return "acm";
+    if (IsNumbered(name, "ttyS")) {
+        struct stat driver;
+        bool real = ttyClassFolder != nullptr &&
+                    stat((Join(ttyClassFolder, name) + "/device/driver").c_str(), &driver) == 0;
+        return real ? "serial" : nullptr;
+    }
     if (strncmp(name, "cu.", 3) == 0 && name[3] != '\0') return "cu";
     return nullptr;
 }
@@ -66,7 +76,8 @@ void ListByIdLinks(const char* folder, std::vector<SerialPortInfo>* ports)
     closedir(dir);
 }
 
-bool ListDevices(const char* folder, std::vector<SerialPortInfo>* ports, uint32_t* systemError)
+bool ListDevices(const char* folder, const char* ttyClassFolder, std::vector<SerialPortInfo>* ports,
+                 uint32_t* systemError)
 {
     DIR* dir = opendir(folder);
     if (dir == nullptr) {
@@ -74,7 +85,7 @@ bool ListDevices(const char* folder, std::vector<SerialPortInfo>* ports, uint32_
         return false;
     }
     while (dirent* entry = readdir(dir)) {
-        const char* kind = DeviceKind(entry->d_name);
+        const char* kind = DeviceKind(entry->d_name, ttyClassFolder);
         if (kind != nullptr) ports->push_back({Join(folder, entry->d_name), "", kind});
     }
     closedir(dir);
@@ -83,13 +94,21 @@ bool ListDevices(const char* folder, std::vector<SerialPortInfo>* ports, uint32_
 
 }  // namespace
 
-bool ListSerialPorts(const char* devFolder, const char* byIdFolder, std::vector<SerialPortInfo>* ports,
-                     uint32_t* systemError)
+std::string PortGroup(const std::string& port)
+{
+    struct stat device;
+    if (stat(port.c_str(), &device) != 0) return "";
+    const struct group* owner = getgrgid(device.st_gid);
+    return owner != nullptr && owner->gr_gid != 0 ? owner->gr_name : "";
+}
+
+bool ListSerialPorts(const char* devFolder, const char* byIdFolder, const char* ttyClassFolder,
+                     std::vector<SerialPortInfo>* ports, uint32_t* systemError)
 {
     ports->clear();
     if (byIdFolder != nullptr) ListByIdLinks(byIdFolder, ports);
     bool devicesRead = false;
-    if (devFolder != nullptr) devicesRead = ListDevices(devFolder, ports, systemError);
+    if (devFolder != nullptr) devicesRead = ListDevices(devFolder, ttyClassFolder, ports, systemError);
     else if (systemError != nullptr) *systemError = ENOENT;
     SortSerialPorts(ports);
     return devicesRead;

@@ -39,7 +39,7 @@ std::string DeviceBehind(const char* name)
 
 }  // namespace
 
-bool ListSerialPorts(const char*, const char*, std::vector<SerialPortInfo>* ports, uint32_t* systemError)
+bool ListSerialPorts(const char*, const char*, const char*, std::vector<SerialPortInfo>* ports, uint32_t* systemError)
 {
     ports->clear();
     std::vector<char> names;
@@ -52,4 +52,9 @@ bool ListSerialPorts(const char*, const char*, std::vector<SerialPortInfo>* port
     }
     SortSerialPorts(ports);
     return true;
+}
+
+std::string PortGroup(const std::string&)
+{
+    return "";
 }

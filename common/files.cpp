@@ -127,6 +127,18 @@ int32_t PutFileInPlace(WrittenFile* file, uint32_t* systemError)
     return result;
 }
 
+int32_t MoveOpenFileInPlace(WrittenFile* file, uint32_t* systemError)
+{
+    if (file == nullptr || file->stream == nullptr || file->target[0] == '\0') return ERR_INVALID_ARG;
+    // Whatever the stream holds goes into the file before it takes the target's place.
+    fflush(file->stream);
+    int32_t result = MoveFileOver(file->path, file->target, systemError);
+    if (result != 0) return result;
+    memcpy(file->path, file->target, sizeof file->path);
+    file->target[0] = '\0';
+    return 0;
+}
+
 void RemoveWrittenFile(WrittenFile* file)
 {
     if (file == nullptr) return;
@@ -154,6 +166,23 @@ int32_t MakeFolder(const char* path, uint32_t* systemError)
         return ERR_FOLDER_FAILED;
     }
     return MakeFolderAndParents(folder, systemError);
+}
+
+int32_t GetDiskSpace(const char* path, DiskSpace* space, uint32_t* systemError)
+{
+    if (path == nullptr || space == nullptr) return ERR_INVALID_ARG;
+    // Asked of the folder, which every system takes; a file's is the one it is in.
+    char folder[FILE_PATH_CAPACITY];
+    if (FormatBounded(folder, sizeof folder, "%s", path) != 0) {
+        Keep(systemError, SYSTEM_ERROR_NAME_TOO_LONG);
+        return ERR_DISK_SPACE_FAILED;
+    }
+    if (!IsFolder(folder)) {
+        size_t parent = ParentLength(folder);
+        if (parent == 0) FormatBounded(folder, sizeof folder, ".");
+        else folder[parent] = '\0';
+    }
+    return QueryDiskSpace(folder, space, systemError);
 }
 
 int32_t CheckFolderTakesFiles(const char* folder, uint32_t* systemError)

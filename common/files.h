@@ -74,6 +74,13 @@ int32_t PutFileInPlace(WrittenFile* file, uint32_t* systemError);
 // Closes the file when it is open and removes it.
 void RemoveWrittenFile(WrittenFile* file);
 
+// Moves a file made by CreateFileBeside over its target while it stays open: the writes go on into
+// the file under its new name (path becomes the target's, and target empty), so a file that
+// receives its bytes over minutes replaces the old one only once it holds some. MoveFileOver's
+// results; on a failure the file stays open under its temporary name and the target keeps its
+// bytes.
+int32_t MoveOpenFileInPlace(WrittenFile* file, uint32_t* systemError);
+
 // The whole road for one file: CreateFileBeside, write(stream, context), PutFileInPlace. Returns
 // the first failure's result.
 int32_t WriteFileBeside(const char* target, FileKind kind, void (*write)(FILE* stream, const void* context),
@@ -94,6 +101,17 @@ int32_t MakeFolder(const char* path, uint32_t* systemError);
 // CreateFileBeside's results.
 int32_t CheckFolderTakesFiles(const char* folder, uint32_t* systemError);
 
+// The room on the disk that holds a file or folder.
+struct DiskSpace {
+    uint64_t freeBytes;  // what this user may still write there (without what only root may use)
+    uint64_t disk;       // the same for every path on one disk, so files on one disk count together
+};
+
+// The room on the disk that holds path, a file or a folder that exists (statvfs and stat;
+// GetDiskFreeSpaceExA and the volume's serial number). ERR_DISK_SPACE_FAILED when the system
+// cannot tell.
+int32_t GetDiskSpace(const char* path, DiskSpace* space, uint32_t* systemError);
+
 // True when something (a file, a folder) has this name.
 bool PathExists(const char* path);
 
@@ -108,6 +126,10 @@ int32_t FlushStream(FILE* stream, uint32_t* systemError);
 
 // Opens the file at path for reading its bytes. ERR_OPEN_FAILED when it cannot be opened.
 int32_t OpenFileForReading(const char* path, FILE** stream, uint32_t* systemError);
+
+// The size of a file opened by OpenFileForReading, when the system knows it before it is read: a
+// file on a disk, not a pipe or a device, whose end comes only as it is read. False otherwise.
+bool SizeOfFileBeingRead(FILE* stream, uint64_t* bytes);
 
 // Reads at most capacity bytes of the stream into into and stores how many in *got, 0 at the
 // file's end. ERR_FILE_READ_FAILED when the read failed.

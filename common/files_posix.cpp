@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "cookie_stream.h"
@@ -164,6 +165,26 @@ FolderStep MakeOneFolder(const char* path, uint32_t* systemError)
     return FOLDER_REFUSED;
 }
 
+bool IsFolder(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int32_t QueryDiskSpace(const char* folder, DiskSpace* space, uint32_t* systemError)
+{
+    struct statvfs room;
+    struct stat info;
+    if (statvfs(folder, &room) != 0 || stat(folder, &info) != 0) {
+        Keep(systemError, Errno());
+        return ERR_DISK_SPACE_FAILED;
+    }
+    // f_bavail leaves out the blocks kept for root, which an ordinary user's write never gets.
+    space->freeBytes = (uint64_t)room.f_bavail * (uint64_t)room.f_frsize;
+    space->disk = (uint64_t)info.st_dev;
+    return 0;
+}
+
 bool IsPathSeparator(char c)
 {
     return c == '/';
@@ -195,6 +216,15 @@ int32_t OpenFileForReading(const char* path, FILE** stream, uint32_t* systemErro
     if (*stream != nullptr) return 0;
     Keep(systemError, Errno());
     return ERR_OPEN_FAILED;
+}
+
+bool SizeOfFileBeingRead(FILE* stream, uint64_t* bytes)
+{
+    struct stat info;
+    if (stream == nullptr || bytes == nullptr || fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    *bytes = (uint64_t)info.st_size;
+    return true;
 }
 
 int32_t ReadFromFile(FILE* stream, void* into, size_t capacity, size_t* got, uint32_t* systemError)

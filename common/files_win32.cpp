@@ -31,12 +31,6 @@ uint32_t RuntimeFailure()
     return errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
 }
 
-bool IsFolder(const char* path)
-{
-    DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 // The C runtime's stream over a handle just opened; on a failure the handle is closed and a file
 // made at createdPath (when not null) is removed again.
 bool StreamOver(HANDLE handle, FileKind kind, int openFlags, const char* mode, const char* createdPath, FILE** stream)
@@ -55,8 +49,9 @@ bool StreamOver(HANDLE handle, FileKind kind, int openFlags, const char* mode, c
 
 int32_t OpenWriteStream(const char* path, bool createNew, FileKind kind, WrittenFile* file, uint32_t* systemError)
 {
-    HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, createNew ? CREATE_NEW : CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deleting too, so that MoveOpenFileInPlace may rename the file while it is open.
+    HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                createNew ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         Keep(systemError, error);
@@ -114,6 +109,35 @@ FolderStep MakeOneFolder(const char* path, uint32_t* systemError)
     return error == ERROR_PATH_NOT_FOUND ? FOLDER_PARENT_MISSING : FOLDER_REFUSED;
 }
 
+bool IsFolder(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+int32_t QueryDiskSpace(const char* folder, DiskSpace* space, uint32_t* systemError)
+{
+    ULARGE_INTEGER callerFree;
+    if (!GetDiskFreeSpaceExA(folder, &callerFree, nullptr, nullptr)) {
+        Keep(systemError, GetLastError());
+        return ERR_DISK_SPACE_FAILED;
+    }
+    space->freeBytes = callerFree.QuadPart;
+    // The disk is told by the root of its volume ("C:\\", a mount point's folder); where even that
+    // cannot be read, every such folder counts as one disk, which errs on the side of too little
+    // room. (The volume's serial number would need GetVolumeInformationA, which Wine answers for
+    // its drive of the host's root with a complaint on standard error.)
+    char root[MAX_PATH + 1];
+    if (!GetVolumePathNameA(folder, root, sizeof root)) root[0] = '\0';
+    uint64_t disk = 14695981039346656037ULL;  // FNV-1a over the root's letters, case folded
+    for (const char* c = root; *c != '\0'; ++c) {
+        unsigned char letter = (unsigned char)(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
+        disk = (disk ^ letter) * 1099511628211ULL;
+    }
+    space->disk = disk;
+    return 0;
+}
+
 bool IsPathSeparator(char c)
 {
     return c == '/' || c == '\\';
@@ -156,6 +180,17 @@ int32_t OpenFileForReading(const char* path, FILE** stream, uint32_t* systemErro
         return ERR_OPEN_FAILED;
     }
     return 0;
+}
+
+bool SizeOfFileBeingRead(FILE* stream, uint64_t* bytes)
+{
+    if (stream == nullptr || bytes == nullptr) return false;
+    HANDLE handle = (HANDLE)_get_osfhandle(_fileno(stream));
+    LARGE_INTEGER size;
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size))
+        return false;
+    *bytes = (uint64_t)size.QuadPart;
+    return true;
 }
 
 int32_t ReadFromFile(FILE* stream, void* into, size_t capacity, size_t* got, uint32_t* systemError)

@@ -10,7 +10,13 @@
 // runtime's exit processing to flush and close.
 extern FILE* LogFile;
 
-// Writes one printf-style entry to LogFile; does nothing while LogFile is null.
+// Where the entries go in place of LogFile while it is set (the command-line tool shows the
+// exchange's entries this way): each entry formatted whole, as LogFile would have received it.
+// Null in the program, which keeps its log in the file.
+extern void (*LogSink)(const char* entry);
+
+// Writes one printf-style entry to LogSink when set, else to LogFile; does nothing while both are
+// null.
 void LogWrite(const char* format, ...) PRINTF_LIKE(1, 2);
 
 #endif

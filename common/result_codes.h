@@ -18,7 +18,8 @@ enum {
     ERR_FILE_WRITE_FAILED = -12,  // a write, flush or close of a file failed: it lacks bytes
     ERR_MOVE_FAILED = -13,        // a file was not put in place of another (a write-protected one is kept)
     ERR_FOLDER_FAILED = -14,      // a folder could not be made, or its name is taken by something else
-    ERR_FILE_READ_FAILED = -15    // reading a file failed
+    ERR_FILE_READ_FAILED = -15,   // reading a file failed
+    ERR_DISK_SPACE_FAILED = -16   // the room left on a disk could not be read
 };
 
 #endif

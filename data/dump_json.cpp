@@ -17,18 +17,31 @@ const char* Boolean(bool value)
 
 }  // namespace
 
-void WriteDumpJson(FILE* out, const DumpSurvey& survey)
+std::string DumpDatasetsJson(const DumpSurvey& survey)
 {
-    fprintf(out, "{\"bytes\": %d, \"complete\": %s, \"datasets\": [", (int)survey.size,
-            Boolean(DumpIsComplete(survey)));
+    std::string text = "[";
     for (size_t i = 0; i < survey.datasets.size(); ++i) {
         const DatasetEntry& entry = survey.datasets[i];
         int64_t records = CountSampleRecords(entry);
         std::string seconds = entry.frequency > 0 ? nlohmann::json((double)records / entry.frequency).dump() : "null";
-        fprintf(out, "%s{\"id\": %d, \"frequency\": %d, \"bytes\": %d, \"records\": %" PRId64 ", \"complete\": %s, "
-                     "\"seconds\": %s}",
-                i > 0 ? ", " : "", (int)entry.id, (int)entry.frequency, (int)entry.length, records,
-                Boolean(!DatasetIsCutOff(survey, i)), seconds.c_str());
+        char fields[256];
+        snprintf(fields, sizeof fields,
+                 "%s{\"id\": %d, \"frequency\": %d, \"bytes\": %d, \"records\": %" PRId64 ", \"complete\": %s, "
+                 "\"seconds\": %s}",
+                 i > 0 ? ", " : "", (int)entry.id, (int)entry.frequency, (int)entry.length, records,
+                 Boolean(!DatasetIsCutOff(survey, i)), seconds.c_str());
+        text += fields;
     }
-    fputs("]}\n", out);
+    return text + "]";
+}
+
+void WriteDumpJson(FILE* out, const DumpSurvey& survey)
+{
+    fprintf(out, "{\"bytes\": %d, \"complete\": %s, \"datasets\": %s}\n", (int)survey.size,
+            Boolean(DumpIsComplete(survey)), DumpDatasetsJson(survey).c_str());
+}
+
+std::string JsonString(const std::string& text)
+{
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -4,6 +4,8 @@
 
 #include <stdio.h>
 
+#include <string>
+
 #include "dump_survey.h"
 
 // Writes {"bytes": N, "complete": B, "datasets": [{"id": I, "frequency": F, "bytes": L,
@@ -12,5 +14,11 @@
 // records / frequency, null for a frequency of 0; complete is false for the dataset the dump's
 // end cuts short, and then for the dump, which is also incomplete when it ends inside a header.
 void WriteDumpJson(FILE* out, const DumpSurvey& survey);
+
+// The "datasets" array of that object alone, "[{...}, ...]", for a listing that holds it.
+std::string DumpDatasetsJson(const DumpSurvey& survey);
+
+// A text as a JSON string, in its quotes; bytes that are no UTF-8 become U+FFFD.
+std::string JsonString(const std::string& text);
 
 #endif

@@ -55,19 +55,28 @@ void WriteAxes(FILE* out, const PlotAxis& time, const PlotAxis& value, const cha
     fprintf(out, "</g>\n");
 }
 
-void WriteLine(FILE* out, const PlotLine& line, const char* colour, const PlotAxis& time, const PlotAxis& value,
-               double frequency)
+// Where a record is drawn along the time axis: at the start of its time, or in the middle of it
+// when it is the dataset's only record, which would otherwise sit on the frame.
+double RecordX(const DatasetPlot& plot, long index)
+{
+    double at = plot.records == 1 ? index + 0.5 : (double)index;
+    return XOf(plot.time, at / plot.frequency);
+}
+
+void WriteLine(FILE* out, const DatasetPlot& plot, const PlotLine& line, const char* colour)
 {
     fprintf(out, "<g fill=\"none\" stroke=\"%s\" stroke-width=\"1.5\" stroke-linecap=\"round\">\n", colour);
     for (const std::vector<PlotPoint>& run : line.runs) {
+        // A record that stands alone (between gaps, or the only one) is a dot of its own: a line
+        // needs two points to show.
+        if (run.size() == 1) {
+            fprintf(out, "<circle class=\"lone\" cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"%s\" stroke=\"none\"/>\n",
+                    RecordX(plot, run[0].index), YOf(plot.value, run[0].value), colour);
+            continue;
+        }
         fprintf(out, "<polyline points=\"");
         for (size_t i = 0; i < run.size(); ++i)
-            fprintf(out, i == 0 ? "%.1f,%.1f" : " %.1f,%.1f", XOf(time, (double)run[i].index / frequency),
-                    YOf(value, run[i].value));
-        // A lone point between gaps is drawn as a segment of no length, which the round caps
-        // show as a dot; a polyline of one point would show nothing.
-        if (run.size() == 1)
-            fprintf(out, " %.1f,%.1f", XOf(time, (double)run[0].index / frequency), YOf(value, run[0].value));
+            fprintf(out, i == 0 ? "%.1f,%.1f" : " %.1f,%.1f", RecordX(plot, run[i].index), YOf(plot.value, run[i].value));
         fprintf(out, "\"/>\n");
     }
     fprintf(out, "</g>\n");
@@ -94,18 +103,18 @@ DatasetPlotKind WriteDatasetSvg(FILE* out, const DatasetEntry& entry)
                  "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"12\">\n",
             WIDTH, HEIGHT, WIDTH, HEIGHT);
     fprintf(out, "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
-    fprintf(out, "<text x=\"%.0f\" y=\"24\" font-size=\"16\">Dataset %d, sample frequency %d Hz, %ld records</text>\n",
-            LEFT, (int)entry.id, (int)entry.frequency, plot.records);
+    fprintf(out, "<text x=\"%.0f\" y=\"24\" font-size=\"16\">Dataset %d, sample frequency %d Hz, %ld record%s</text>\n",
+            LEFT, (int)entry.id, (int)entry.frequency, plot.records, plot.records == 1 ? "" : "s");
     WriteAxes(out, plot.time, plot.value, plot.timed ? "time (s)" : "record index (sample frequency 0 Hz)",
               counter ? "counter (the records hold no values)" : "value");
 
     if (counter) {
-        WriteLine(out, plot.lines[0], COUNTER_COLOUR, plot.time, plot.value, plot.frequency);
+        WriteLine(out, plot, plot.lines[0], COUNTER_COLOUR);
         WriteLegendEntry(out, 0, COUNTER_COLOUR, "counter");
     } else {
         static const char* const LABELS[3] = {"value 1", "value 2", "value 3"};
         for (int v = 0; v < 3; ++v) {
-            WriteLine(out, plot.lines[v], VALUE_COLOURS[v], plot.time, plot.value, plot.frequency);
+            WriteLine(out, plot, plot.lines[v], VALUE_COLOURS[v]);
             WriteLegendEntry(out, 2 - v, VALUE_COLOURS[v], LABELS[v]);
         }
     }

@@ -14,7 +14,9 @@
 // 900 x 480 canvas with the dataset's id, frequency and record count in the title, the value axis
 // with ticks at 1, 2 or 5 times a power of ten, the time axis in seconds (or record index at
 // 0 Hz), and the lines thinned to the 810 pixel columns of the plot area, so any dataset gives at
-// most a few thousand points per line. Write errors are left on the stream for ferror.
+// most a few thousand points per line; a record that stands alone (between counters alone, or the
+// dataset's only one, drawn in the middle of its time) is a dot. Write errors are left on the
+// stream for ferror.
 DatasetPlotKind WriteDatasetSvg(FILE* out, const DatasetEntry& entry);
 
 // Writes the plot to the file at path, replacing a file there, under a temporary name beside it

@@ -15,6 +15,9 @@
 #include "../common/result_codes.h"
 #include "../common/steady_clock.h"
 #include "serial_line_hooks.h"
+#include "serial_line_posix_seam.h"
+
+int (*ApplyLineSettings)(int fd, int actions, const struct termios* settings) = tcsetattr;
 
 // An open line's descriptor, and its settings as the open found them.
 struct SerialLineSystem {
@@ -67,7 +70,7 @@ static void SetLineState(termios* state)
     cfmakeraw(state);
     cfsetispeed(state, B115200);
     cfsetospeed(state, B115200);
-    state->c_cflag &= ~(tcflag_t)(CSTOPB | PARENB | CRTSCTS | CSIZE);
+    state->c_cflag &= ~(tcflag_t)(CSTOPB | PARENB | PARODD | CRTSCTS | CSIZE);
     state->c_cflag |= CS8 | CLOCAL | CREAD;
     state->c_iflag &= ~(tcflag_t)(IXON | IXOFF | IXANY);
     state->c_cc[VMIN] = 0;
@@ -114,7 +117,7 @@ int32_t OpenSerialLine(SerialLine* line, const char* name, SerialOpenFailure* fa
     // so a file that is no terminal is still told apart by ENOTTY.
     if (ioctl(system->fd, TIOCEXCL) != 0) return FailAfterOpen(line, ERR_SET_COMM, SERIAL_OTHER, failure, systemError);
     SetLineState(&state);
-    if (tcsetattr(system->fd, TCSANOW, &state) != 0)
+    if (ApplyLineSettings(system->fd, TCSANOW, &state) != 0)
         return FailAfterOpen(line, ERR_SET_COMM, SERIAL_OTHER, failure, systemError);
     return 0;
 }

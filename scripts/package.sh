@@ -133,6 +133,9 @@ deb=$build/deb
 rm -rf "$deb"
 mkdir -p "$deb/root/DEBIAN" "$deb/root/usr/bin" "$deb/root/usr/share/man/man1" "$deb/root/usr/share/doc/zelkorva-cli"
 install -m 0755 "$build/native/bin/zelkorva-cli" "$deb/root/usr/bin/zelkorva-cli"
+install -D -m 0644 "$root/packaging/completion/zelkorva-cli.bash" \
+  "$deb/root/usr/share/bash-completion/completions/zelkorva-cli"
+install -D -m 0644 "$root/packaging/completion/_zelkorva-cli" "$deb/root/usr/share/zsh/vendor-completions/_zelkorva-cli"
 strip --remove-section=.comment --remove-section=.note "$deb/root/usr/bin/zelkorva-cli"
 date_of_release=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
 sed "s/@VERSION@/$version/g; s/@DATE@/$date_of_release/g" "$root/packaging/zelkorva-cli.1.in" |

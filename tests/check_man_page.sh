@@ -2,7 +2,8 @@
 # The manual page says what the tool's own help says: the synopsis is the help's command lines,
 # one section per command in the same order, and the exit codes with the same words. When the
 # help changes, this names the place in packaging/zelkorva-cli.1.in to change with it. The page
-# also renders without warnings from groff.
+# also renders without warnings from groff, and has an entry for each environment variable the
+# help names.
 # Usage: check_man_page.sh ZELKORVA_CLI MANPAGE_IN
 set -euo pipefail
 cli=$1
@@ -41,6 +42,12 @@ diff -u "$work/help-codes.txt" "$work/page-codes.txt" >&2 ||
   fail "the EXIT STATUS entries differ from the help's exit codes (- help, + page)"
 diff -u "$work/help-after-codes.txt" "$work/page-after-codes.txt" >&2 ||
   fail "the paragraph after the exit codes differs from the help's (- help, + page)"
-grep -qx " *--version" "$work/page.txt" || fail "the page has no section on --version"
+grep -qx " *-V, --version" "$work/page.txt" || fail "the page has no section on -V, --version"
+grep -qx " *-h, --help" "$work/page.txt" || fail "the page has no section on -h, --help"
+# Every variable the help names has its entry under ENVIRONMENT.
+sed -n '/^ENVIRONMENT$/,/^[A-Z]/p' "$work/page.txt" >"$work/page-environment.txt"
+for variable in $("$cli" help ports | grep -o 'ZELKORVA_[A-Z_]*' | sort -u) COLUMNS; do
+  grep -qx " *$variable" "$work/page-environment.txt" || fail "ENVIRONMENT has no entry for $variable"
+done
 grep -q "zelkorva-cli $version\." "$work/page.txt" || fail "the page does not give the version as $version"
 echo "the manual page agrees with the help: $(wc -l <"$work/help-commands.txt") commands, $(wc -l <"$work/help-codes.txt") exit codes"

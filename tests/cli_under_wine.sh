@@ -2,16 +2,20 @@
 # The Windows build of zelkorva-cli under Wine gives the same lines and the same files as the
 # native build: list (also as JSON) and export (also as CSV) of a saved dump, a refused overwrite,
 # a write-protected file kept with the system's reason and a cut-off dump with their exit codes,
-# and a download from the simulated logger on COM16. Usage: cli_under_wine.sh NATIVE_BIN WINDOWS_BIN
+# a download from the simulated logger on COM16, one from COM3 and COM16 at once (COM3 being a
+# name Windows keeps for a device, its folder is COM3-port), Ctrl-C during the transfer (Wine runs
+# the console's handler for a SIGINT to the program), and --force over an older dump.
+# Usage: cli_under_wine.sh NATIVE_BIN WINDOWS_BIN
 set -euo pipefail
 native=$1
 windows=$2
 : "${WINEPREFIX:?WINEPREFIX must be set}"
 work=$(mktemp -d "$WINEPREFIX/../cli-under-wine.XXXXXX")
 simulator=
+simulator3=
 finish() {
-  if [ -n "$simulator" ]; then kill "$simulator" 2>/dev/null || true; wait "$simulator" 2>/dev/null || true; fi
-  rm -f "$WINEPREFIX/dosdevices/com16"
+  for pid in $simulator $simulator3; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  rm -f "$WINEPREFIX/dosdevices/com16" "$WINEPREFIX/dosdevices/com3"
   rm -rf "$work"
 }
 trap finish EXIT
@@ -76,7 +80,7 @@ head -c 100 "$work/dump.bin" >"$work/cut.bin"
 status=0
 wine "$windows/zelkorva-cli.exe" list "$(win "$work/cut.bin")" >/dev/null 2>"$work/cut.err" || status=$?
 [ $status -eq 5 ] || fail "a cut-off dump gave exit code $status, not 5"
-tr -d '\r' <"$work/cut.err" | grep -q '^zelkorva-cli: the dump is cut off: ' ||
+tr -d '\r' <"$work/cut.err" | grep -q '^zelkorva-cli: id [0-9]* is cut off: [0-9]* of [0-9]* bytes arrived$' ||
   fail "a cut-off dump was reported as: $(cat "$work/cut.err")"
 
 "$native/logger_sim" --unpaced --datasets "$datasets" --link "$WINEPREFIX/dosdevices/com16" \
@@ -87,12 +91,50 @@ wine "$windows/zelkorva-cli.exe" download COM16 --all -o "$(win "$work/download"
   --dump "$(win "$work/kept.bin")" >/dev/null 2>"$work/download.err" || fail "download failed: $(cat "$work/download.err")"
 cmp "$work/served.bin" "$work/kept.bin" || fail "the kept dump differs from the one served"
 diff -r "$work/native" "$work/download" >/dev/null || fail "the downloaded files differ"
+# --force: the new dump takes the old one's place once it has bytes (a file renamed while open).
+printf 'an older dump' >"$work/older.bin"
+wine "$windows/zelkorva-cli.exe" download COM16 --dump "$(win "$work/older.bin")" --force >/dev/null \
+  2>"$work/force.err" || fail "download --force failed: $(cat "$work/force.err")"
+cmp "$work/served.bin" "$work/older.bin" || fail "--force did not put the new dump in the old one's place"
+[ "$(ls "$work" | grep -c '\.tmp$')" -eq 0 ] || fail "--force left a temporary file"
+# Two ports at once, each into a folder of its own; COM3's is COM3-port.
+"$native/logger_sim" --unpaced --datasets "$datasets" --link "$WINEPREFIX/dosdevices/com3" >/dev/null &
+simulator3=$!
+for _ in $(seq 1 600); do [ -L "$WINEPREFIX/dosdevices/com3" ] && break; sleep 0.05; done
+wine "$windows/zelkorva-cli.exe" download COM3 COM16 --all -o "$(win "$work/two")" >/dev/null 2>"$work/two.err" ||
+  fail "a download from COM3 and COM16 failed: $(cat "$work/two.err")"
+[ "$(ls "$work/two" | tr '\n' ' ')" = "COM16 COM3-port " ] || fail "the two ports' folders are: $(ls "$work/two")"
+for folder in COM3-port COM16; do
+  diff -r "$work/native" "$work/two/$folder" -x 'dump-*.bin' >/dev/null || fail "the files of $folder differ"
+done
+kill "$simulator3"; wait "$simulator3" 2>/dev/null || true; simulator3=
+kill "$simulator"; wait "$simulator" 2>/dev/null || true; simulator=
+# Ctrl-C while the dump arrives: a SIGINT to the Wine process reaches the console's handler, the
+# transfer stops, and what arrived is kept (exit code 130).
+"$native/logger_sim" --datasets 7:25:25000:xyz --link "$WINEPREFIX/dosdevices/com16" --write-dump "$work/long.bin" \
+  >/dev/null &
+simulator=$!
+for _ in $(seq 1 600); do [ -L "$WINEPREFIX/dosdevices/com16" ] && break; sleep 0.05; done
+wine "$windows/zelkorva-cli.exe" download COM16 --dump "$(win "$work/interrupted.bin")" >/dev/null \
+  2>"$work/interrupted.err" &
+cli=$!
+for _ in $(seq 1 1200); do [ "$(stat -c %s "$work/interrupted.bin" 2>/dev/null || echo 0)" -ge 20000 ] && break; sleep 0.05; done
+kill -INT "$cli"
+status=0
+wait "$cli" || status=$?
+[ $status -eq 130 ] || fail "Ctrl-C during the transfer gave exit code $status, not 130: $(cat "$work/interrupted.err")"
+tr -d '\r' <"$work/interrupted.err" | grep -q '^zelkorva-cli: interrupted: [0-9]* of 200005 bytes arrived; ' ||
+  fail "the interruption was reported as: $(cat "$work/interrupted.err")"
+kept=$(stat -c %s "$work/interrupted.bin")
+[ "$kept" -ge 20000 ] && [ "$kept" -lt 200005 ] || fail "the interrupted transfer kept $kept bytes"
+cmp -s -n "$kept" "$work/interrupted.bin" "$work/long.bin" || fail "the kept dump is not what the logger sent first"
 status=0
 wine "$windows/zelkorva-cli.exe" download COM19 2>"$work/missing.err" || status=$?
 [ $status -eq 3 ] || fail "a port without a logger gave exit code $status, not 3"
 status=0
 wine "$windows/zelkorva-cli.exe" download NOPORT 2>"$work/noport.err" || status=$?
 [ $status -eq 3 ] || fail "a port that does not exist gave exit code $status, not 3"
-tr -d '\r' <"$work/noport.err" | grep -qx 'zelkorva-cli: NOPORT: no such serial port' ||
+tr -d '\r' <"$work/noport.err" | grep -qxF "zelkorva-cli: NOPORT: no such serial port ('zelkorva-cli ports' lists the ports there are)" ||
   fail "a missing port was reported as: $(cat "$work/noport.err")"
-echo "zelkorva-cli under Wine: list, list --json, export, export --format csv and download agree with the native build"
+echo "zelkorva-cli under Wine: list, list --json, export, export --format csv and download agree with the native build;"
+echo "two ports with COM3, Ctrl-C and --force over an older dump behave"

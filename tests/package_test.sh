@@ -179,6 +179,9 @@ drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/bin/
 -rwxr-xr-x root/root ./usr/bin/zelkorva-cli
 drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/bash-completion/
+drwxr-xr-x root/root ./usr/share/bash-completion/completions/
+-rw-r--r-- root/root ./usr/share/bash-completion/completions/zelkorva-cli
 drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/zelkorva-cli/
 -rw-r--r-- root/root ./usr/share/doc/zelkorva-cli/changelog.gz
@@ -186,6 +189,9 @@ drwxr-xr-x root/root ./usr/share/doc/zelkorva-cli/
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
 -rw-r--r-- root/root ./usr/share/man/man1/zelkorva-cli.1.gz
+drwxr-xr-x root/root ./usr/share/zsh/
+drwxr-xr-x root/root ./usr/share/zsh/vendor-completions/
+-rw-r--r-- root/root ./usr/share/zsh/vendor-completions/_zelkorva-cli
 CONTENTS
 [ "$(dpkg-deb -f "$deb" Package)" = zelkorva-cli ] || fail "the package is not named zelkorva-cli"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
@@ -201,6 +207,10 @@ zcat "$work/deb-tree/usr/share/man/man1/zelkorva-cli.1.gz" | grep -q "^\.TH ZELK
   fail "the man page has no title line with the version"
 zcat "$work/deb-tree/usr/share/man/man1/zelkorva-cli.1.gz" | grep -q '^\.BR dialout :$' ||
   fail "the man page does not name the dialout group"
+# The completions as installed are the ones tested (tests/completion_test.sh).
+cmp -s "$work/deb-tree/usr/share/bash-completion/completions/zelkorva-cli" "$root/packaging/completion/zelkorva-cli.bash" &&
+  cmp -s "$work/deb-tree/usr/share/zsh/vendor-completions/_zelkorva-cli" "$root/packaging/completion/_zelkorva-cli" ||
+  fail "the .deb's completions are not those of packaging/completion/"
 zcat "$work/deb-tree/usr/share/doc/zelkorva-cli/changelog.gz" >"$work/deb-changelog"
 [ "$(dpkg-parsechangelog -l "$work/deb-changelog" -S Version)" = "$version" ] &&
   [ "$(dpkg-parsechangelog -l "$work/deb-changelog" -S Source)" = zelkorva-cli ] ||

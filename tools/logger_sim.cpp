@@ -265,6 +265,14 @@ bool AnswerWithPause(Line& line, const Bytes& dump, const Fault& fault, bool pac
     return true;
 }
 
+// The whole answer, the header MS (here k) after the request: a logger slow to wake.
+bool AnswerLate(Line& line, const Bytes& dump, const Fault& fault, bool paced)
+{
+    timespec pause = {(time_t)(fault.k / 1000), (long)(fault.k % 1000) * 1000000L};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR && !Stopping) {}
+    return AnswerInFull(line, dump, fault, paced);
+}
+
 bool AnswerThenHangUp(Line& line, const Bytes& dump, const Fault& fault, bool paced)
 {
     SendHeaderAndFirst(line, dump, fault, paced);
@@ -290,6 +298,7 @@ const FaultMode FAULT_MODES[] = {
     {"stop-after", AnswerThenStop, ":K"},
     {"pause-after", AnswerWithPause, ":K:MS"},
     {"hangup-after", AnswerThenHangUp, ":K"},
+    {"answer-after", AnswerLate, ":MS"},
 };
 
 // MODE, MODE:K or MODE:K:MS with the numbers the mode takes; an empty text when it is fine, else
@@ -355,6 +364,8 @@ const char OPTIONS[] =
     "                       pause-after:K:MS  the header and K bytes, a pause of MS ms, then the rest\n"
     "                       hangup-after:K    the header and K bytes; the line closes once the host\n"
     "                                         has read them\n"
+    "                       answer-after:MS   the whole answer, but its header only MS ms after the\n"
+    "                                         request\n"
     "                       stray-byte        a byte 0x55 waits in the line before the host opens it\n"
     "  --exchanges N      serve the first N exchanges, then stay until stopped (default: serve every\n"
     "                     exchange); with 0 the simulator only makes the dump and writes --write-dump\n"

@@ -1,4 +1,4 @@
-// The dump file: made, appended to as bytes arrive, closed or removed.
+// The dump file: made, appended to as bytes arrive, put in place of an old dump, closed or removed.
 #include "dump_file.h"
 
 #include "../../common/result_codes.h"
@@ -8,17 +8,25 @@ void ClearDumpFile(DumpFile* file)
 {
     file->file.stream = nullptr;
     file->path.clear();
+    file->replaces.clear();
+    file->replaced = false;
     file->written = 0;
     file->failed = false;
+    file->error = 0;
+    file->notReplaced = false;
+    file->replaceError = 0;
     file->lastSync = 0;
 }
 
-int32_t CreateDumpFile(DumpFile* file, const std::string& path, uint32_t* systemError)
+int32_t CreateDumpFile(DumpFile* file, const std::string& path, bool replace, uint32_t* systemError)
 {
     ClearDumpFile(file);
-    int32_t result = CreateNewFile(path.c_str(), BINARY_FILE, &file->file, systemError);
+    bool besideOld = replace && PathExists(path.c_str());
+    int32_t result = besideOld ? CreateFileBeside(path.c_str(), BINARY_FILE, &file->file, systemError)
+                               : CreateNewFile(path.c_str(), BINARY_FILE, &file->file, systemError);
     if (result != 0) return result;
-    file->path = path;
+    file->path = file->file.path;
+    if (besideOld) file->replaces = path;
     file->lastSync = SteadyMs();
     return 0;
 }
@@ -37,23 +45,36 @@ int32_t CreateDefaultDumpFile(DumpFile* file, const std::string& folder, const s
                               uint32_t* systemError)
 {
     for (int attempt = 1;; ++attempt) {
-        int32_t result = CreateDumpFile(file, folder + "/" + DefaultDumpName(portName, now, attempt), systemError);
+        int32_t result = CreateDumpFile(file, folder + "/" + DefaultDumpName(portName, now, attempt), false, systemError);
         if (result != ERR_ALREADY_EXISTS || attempt == 99) return result;
     }
+}
+
+// A failure of the stream, with the number the file module kept for it.
+static void Failed(DumpFile* file)
+{
+    file->failed = true;
+    if (SyncWrittenFile(&file->file, &file->error) == 0) file->error = 0;
 }
 
 void AppendToDumpFile(DumpFile* file, const unsigned char* bytes, uint32_t count)
 {
     file->written += count;
     FILE* stream = file->file.stream;
-    if (file->failed || stream == nullptr) return;
+    if (file->failed || stream == nullptr || count == 0) return;
     if (fwrite(bytes, 1, count, stream) != count || fflush(stream) != 0) {
-        file->failed = true;
+        Failed(file);
         return;
+    }
+    // The old dump goes only once the new one holds bytes of its own.
+    if (!file->replaces.empty() && !file->replaced && !file->notReplaced) {
+        file->replaced = MoveOpenFileInPlace(&file->file, &file->replaceError) == 0;
+        file->notReplaced = !file->replaced;
+        if (file->replaced) file->path = file->replaces;
     }
     int64_t now = SteadyMs();
     if (now - file->lastSync >= DUMP_SYNC_INTERVAL_MS) {
-        if (SyncWrittenFile(&file->file, nullptr) != 0) file->failed = true;
+        if (SyncWrittenFile(&file->file, &file->error) != 0) file->failed = true;
         file->lastSync = now;
     }
 }
@@ -61,8 +82,15 @@ void AppendToDumpFile(DumpFile* file, const unsigned char* bytes, uint32_t count
 bool CloseDumpFile(DumpFile* file)
 {
     if (file->file.stream == nullptr) return !file->failed;
-    if (SyncWrittenFile(&file->file, nullptr) != 0) file->failed = true;
-    if (CloseWrittenFile(&file->file, nullptr) != 0) file->failed = true;
+    uint32_t error = 0;
+    if (!file->failed && SyncWrittenFile(&file->file, &error) != 0) {
+        file->failed = true;
+        file->error = error;
+    }
+    if (CloseWrittenFile(&file->file, &error) != 0 && !file->failed) {
+        file->failed = true;
+        file->error = error;
+    }
     return !file->failed;
 }
 

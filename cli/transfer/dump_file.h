@@ -1,6 +1,7 @@
 // The raw dump written to its file as it arrives: each piece flushed to the system at once and
 // pushed to the disk at most once a second, so a killed program or a power cut keeps nearly all
-// that arrived. The file is made before the wake-up byte is sent, and only where none exists.
+// that arrived. The file is made before the wake-up byte is sent, only where none exists, or with
+// --force beside the old dump, which it replaces once the first bytes are in it.
 #ifndef ZELKORVA_CLI_DUMP_FILE_H
 #define ZELKORVA_CLI_DUMP_FILE_H
 
@@ -15,19 +16,25 @@
 enum { DUMP_SYNC_INTERVAL_MS = 1000 };
 
 struct DumpFile {
-    WrittenFile file;  // its stream is null once closed
-    std::string path;  // empty while none has been made
-    uint32_t written;  // dump bytes handed to the file
-    bool failed;       // a write, flush or close failed: the file does not hold them all
+    WrittenFile file;      // its stream is null once closed
+    std::string path;      // where the bytes go; empty while none has been made
+    std::string replaces;  // the old dump the file takes the place of at its first bytes; empty when none
+    bool replaced;         // it has taken its place
+    uint32_t written;      // dump bytes handed to the file
+    bool failed;           // a write, flush or close failed: the file does not hold them all
+    uint32_t error;        // the system's number of that failure
+    bool notReplaced;      // the old dump could not be replaced: the bytes stay in path, beside it
+    uint32_t replaceError;
     int64_t lastSync;
 };
 
 // A dump file that has not been made.
 void ClearDumpFile(DumpFile* file);
 
-// Makes the file at path, only where none exists. 0, or the file module's result with the
-// system's error number.
-int32_t CreateDumpFile(DumpFile* file, const std::string& path, uint32_t* systemError);
+// Makes the file at path, only where none exists; with replace, a file that exists there is kept
+// until the first bytes have arrived in a file beside it, which then takes its place. 0, or the
+// file module's result with the system's error number.
+int32_t CreateDumpFile(DumpFile* file, const std::string& path, bool replace, uint32_t* systemError);
 
 // Makes the file under its default name in folder: "dump-<port>-<UTC time>.bin" (no colons, so
 // every system takes it), with "-2", "-3" and so on before ".bin" when that name is taken.
@@ -37,13 +44,15 @@ int32_t CreateDefaultDumpFile(DumpFile* file, const std::string& folder, const s
 // The default file name for a dump from the port at the given time (UTC), without a folder.
 std::string DefaultDumpName(const std::string& portName, time_t now, int attempt);
 
-// Appends count bytes; after a failure the bytes are only counted.
+// Appends count bytes; after a failure the bytes are only counted. The first bytes that get into
+// the file put it in place of the old dump it replaces.
 void AppendToDumpFile(DumpFile* file, const unsigned char* bytes, uint32_t count);
 
 // Pushes the file to the disk and closes it; false when any of its writes failed.
 bool CloseDumpFile(DumpFile* file);
 
-// Closes the file if need be and removes it.
+// Closes the file if need be and removes it: for a file that got no byte of the dump, as one
+// that holds some is never removed. An old dump it was to replace stays as it was.
 void RemoveDumpFile(DumpFile* file);
 
 #endif

@@ -6,12 +6,30 @@
 #include <unistd.h>
 
 #include "../exit_codes.h"
+#include "interruption_half.h"
 
 std::atomic<bool> StopRequested(false);
 
+void WriteToStandardErrorAtOnce(const char* text, size_t length)
+{
+    while (length > 0) {
+        ssize_t written = write(STDERR_FILENO, text, length);
+        if (written <= 0) return;
+        text += written;
+        length -= (size_t)written;
+    }
+}
+
+void RemoveFileAtOnce(const char* path)
+{
+    unlink(path);
+}
+
 static void OnInterruption(int)
 {
-    if (StopRequested.exchange(true)) _exit(EXIT_INTERRUPTED);
+    if (!StopRequested.exchange(true)) return;
+    LeaveDumpFiles();
+    _exit(EXIT_INTERRUPTED);
 }
 
 void CatchInterruptions()

@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include "../../common/steady_clock.h"
 #include "../formatted.h"
 #include "../terminal.h"
@@ -32,13 +34,22 @@ std::string Joined(const std::vector<std::string>& parts, const std::vector<bool
     return text;
 }
 
-// The parts behind a bar as wide as there is room for (at most PROGRESS_BAR_WIDTH); what fits
-// least is dropped first: the time left, the rate, the ports still waiting, the bytes.
-std::string FitWithBar(const std::vector<std::string>& parts, double fraction, int width)
+// The text cut to at most width characters, at the last space that lets it fit when there is one.
+std::string CutAtWord(const std::string& text, int width)
 {
-    const size_t dropOrder[] = {3, 2, 4, 1};
+    if (width <= 0) return "";
+    if ((int)text.size() <= width) return text;
+    size_t space = text.rfind(' ', (size_t)width);
+    return text.substr(0, space != std::string::npos && space > 0 ? space : (size_t)width);
+}
+
+// The parts behind a bar as wide as there is room for (at most PROGRESS_BAR_WIDTH); what matters
+// least is dropped first, in dropOrder; past that the text alone, cut at a word.
+std::string FitWithBar(const std::vector<std::string>& parts, const std::vector<size_t>& dropOrder, double fraction,
+                       int width)
+{
     std::vector<bool> dropped(parts.size(), false);
-    for (size_t level = 0; level <= sizeof dropOrder / sizeof dropOrder[0]; ++level) {
+    for (size_t level = 0; level <= dropOrder.size(); ++level) {
         if (level > 0) dropped[dropOrder[level - 1]] = true;
         std::string tail = Joined(parts, dropped);
         int room = width - (int)tail.size() - 3;
@@ -47,24 +58,46 @@ std::string FitWithBar(const std::vector<std::string>& parts, double fraction, i
         int filled = (int)(fraction * barWidth);
         return "[" + std::string((size_t)filled, '#') + std::string((size_t)(barWidth - filled), '.') + "] " + tail;
     }
-    for (size_t level = 0; level <= sizeof dropOrder / sizeof dropOrder[0]; ++level) {
+    std::fill(dropped.begin(), dropped.end(), false);
+    for (size_t level = 0; level <= dropOrder.size(); ++level) {
         if (level > 0) dropped[dropOrder[level - 1]] = true;
         std::string tail = Joined(parts, dropped);
         if ((int)tail.size() <= width) return tail;
     }
-    return Joined(parts, dropped).substr(0, width > 0 ? (size_t)width : 0);
+    return CutAtWord(Joined(parts, dropped), width);
 }
 
-// Draws the terminal's line again; the caller holds the lock.
+// A port's share of the line with several ports: its name and how far it is.
+std::string PortShare(const PortProgress& port, int64_t now)
+{
+    uint32_t total = port.total, done = port.done;
+    if (total == 0) return port.name + (port.finished ? " -" : " waiting");
+    std::string share = Formatted("%s %u%%", port.name.c_str(), (unsigned)((uint64_t)done * 100 / total));
+    if (!port.finished && done < total && now - port.lastMoveMs >= PROGRESS_STALL_MS) share += " stalled";
+    return share;
+}
+
+// Draws the terminal's line again when it has changed; the caller holds the lock.
 void Draw(ProgressDisplay* display, int64_t now)
 {
-    std::string line = ProgressLine(display->ports, display->startMs, now, Columns() - 1);
+    for (PortProgress* port : display->ports) {
+        uint32_t done = port->done;
+        if (port->lastMoveMs == 0 || done != port->lastDone) port->lastMoveMs = now;
+        port->lastDone = done;
+    }
+    bool waiting = true;
+    for (PortProgress* port : display->ports) waiting = waiting && port->total == 0;
+    display->lastDrawMs = now;
+    // Until a length arrives the line says only that it waits: once, not again after a message.
+    if (waiting && display->waitingShown) return;
+    display->waitingShown = display->waitingShown || waiting;
+    std::string line = ProgressLine(display->ports, now, Columns() - 1, *display->stop);
+    if (line == display->drawn) return;
     std::string out = "\r" + line;
     if (display->drawn.size() > line.size()) out.append(display->drawn.size() - line.size(), ' ');
     fputs(out.c_str(), stderr);
     fflush(stderr);
     display->drawn = line;
-    display->lastDrawMs = now;
     for (PortProgress* port : display->ports) {
         if (port->total != 0) display->transferShown = true;
     }
@@ -95,17 +128,14 @@ void WritePlainLines(ProgressDisplay* display, int64_t now)
 
 }  // namespace
 
-std::string ProgressLine(const std::vector<PortProgress*>& ports, int64_t startMs, int64_t now, int width)
+std::string ProgressLine(const std::vector<PortProgress*>& ports, int64_t now, int width, bool stopped)
 {
     uint64_t done = 0, total = 0;
-    int waiting = 0, known = 0;
+    int known = 0;
     double rate = 0, left = 0;
     for (const PortProgress* port : ports) {
         uint32_t portTotal = port->total;
-        if (portTotal == 0) {
-            if (!port->finished) ++waiting;
-            continue;
-        }
+        if (portTotal == 0) continue;
         ++known;
         uint32_t portDone = port->done;
         done += portDone;
@@ -118,30 +148,43 @@ std::string ProgressLine(const std::vector<PortProgress*>& ports, int64_t startM
             if (portLeft > left) left = portLeft;
         }
     }
+    bool several = ports.size() > 1;
     if (known == 0) {
-        std::string text = ports.size() == 1 ? std::string("waiting for the logger")
-                                             : Formatted("waiting for the loggers on %d ports", (int)ports.size());
-        text += Formatted(" %d s", (int)((now - startMs) / 1000));
-        return (int)text.size() <= width ? text : text.substr(0, width > 0 ? (size_t)width : 0);
+        std::string text = several ? Formatted("waiting for the loggers on %d ports", (int)ports.size())
+                                   : std::string("waiting for the logger");
+        if (stopped) text += ": interrupted";
+        return CutAtWord(text, width);
     }
     std::vector<std::string> parts = {
         Formatted("%3u%%", (unsigned)(done * 100 / total)),
         Formatted("%llu/%llu bytes", (unsigned long long)done, (unsigned long long)total),
         Formatted("%.1f kB/s", rate / 1000),
-        Formatted("%d:%02d left", (int)left / 60, (int)left % 60),
-        ports.size() > 1 && waiting > 0 ? Formatted("(%d waiting)", waiting) : std::string(),
     };
-    return FitWithBar(parts, (double)done / total, width);
+    if (several) {
+        // The shares tell which port lags: they stay, cut at a word where nothing else helps.
+        std::string shares;
+        for (const PortProgress* port : ports) shares += (shares.empty() ? "" : ", ") + PortShare(*port, now);
+        parts.push_back(shares);
+    }
+    // Last, so that once a stop was asked for the line ends with it; that word stays too.
+    parts.push_back(stopped ? std::string("interrupted") : Formatted("%d:%02d left", (int)left / 60, (int)left % 60));
+    size_t timeLeft = parts.size() - 1;
+    std::vector<size_t> dropOrder = {2, 1};
+    if (!stopped) dropOrder.insert(several ? dropOrder.end() : dropOrder.begin(), timeLeft);
+    return FitWithBar(parts, dropOrder, (double)done / total, width);
 }
 
-void BeginProgress(ProgressDisplay* display, bool terminal, const std::vector<PortProgress*>& ports)
+void BeginProgress(ProgressDisplay* display, bool terminal, bool silent, const std::vector<PortProgress*>& ports,
+                   const std::atomic<bool>* stop)
 {
     display->terminal = terminal;
+    display->silent = silent;
+    display->stop = stop;
     display->ports = ports;
-    display->startMs = SteadyMs();
     display->lastDrawMs = 0;
     display->drawn.clear();
     display->transferShown = false;
+    display->waitingShown = false;
 }
 
 void ShowMessage(ProgressDisplay* display, const std::string& text)
@@ -149,6 +192,8 @@ void ShowMessage(ProgressDisplay* display, const std::string& text)
     std::lock_guard<std::mutex> hold(display->lock);
     if (!display->drawn.empty()) fprintf(stderr, "\r%*s\r", (int)display->drawn.size(), "");
     fprintf(stderr, "%s\n", text.c_str());
+    // The waiting line is not drawn again; a transfer's line is.
+    if (!display->transferShown) display->drawn.clear();
     if (!display->drawn.empty()) fputs(display->drawn.c_str(), stderr);
     fflush(stderr);
 }
@@ -156,14 +201,16 @@ void ShowMessage(ProgressDisplay* display, const std::string& text)
 void UpdateProgress(ProgressDisplay* display)
 {
     std::lock_guard<std::mutex> hold(display->lock);
+    if (display->silent) return;
     int64_t now = SteadyMs();
     if (!display->terminal) WritePlainLines(display, now);
-    else if (display->drawn.empty() || now - display->lastDrawMs >= PROGRESS_REDRAW_MS) Draw(display, now);
+    else if (display->lastDrawMs == 0 || now - display->lastDrawMs >= PROGRESS_REDRAW_MS) Draw(display, now);
 }
 
 void EndProgress(ProgressDisplay* display)
 {
     std::lock_guard<std::mutex> hold(display->lock);
+    if (display->silent) return;
     int64_t now = SteadyMs();
     if (!display->terminal) {
         WritePlainLines(display, now);

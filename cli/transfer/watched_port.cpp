@@ -13,7 +13,7 @@ static WatchedPort* Watched(void* context)
 static bool Stopped(WatchedPort* watched)
 {
     if (*watched->stop) watched->stopSeen = true;
-    return watched->stopSeen;
+    return watched->stopSeen || watched->halted;
 }
 
 // A command byte after the stop request would start a transfer no one reads.
@@ -25,7 +25,9 @@ static bool WatchedWriteByte(void* context, unsigned char byte, uint32_t* writte
         *error = 0;
         return false;
     }
-    return watched->inner.writeByte(watched->inner.context, byte, written, error);
+    bool sent = watched->inner.writeByte(watched->inner.context, byte, written, error);
+    if (sent && *written == 1) ++watched->commandsSent;
+    return sent;
 }
 
 // The line's read, entered only once input is there, so a stop request does not wait out its bound.
@@ -38,6 +40,7 @@ static bool WatchedRead(void* context, unsigned char* into, uint32_t wanted, uin
         LineInput input = AwaitLineInput(watched->line, SERIAL_READ_BOUND_MS, *watched->stop);
         if (input == LINE_INPUT_STOPPED) watched->stopSeen = true;
         else if (input == LINE_INPUT_READY) read = watched->inner.read(watched->inner.context, into, wanted, delivered, error);
+        if (!read) watched->readError = *error;
     }
     if (!watched->headerRead) {
         watched->headerRead = true;
@@ -83,6 +86,9 @@ void WatchLine(WatchedPort* watched, SerialLine* line, const std::atomic<bool>* 
     watched->line = line;
     watched->stop = stop;
     watched->stopSeen = false;
+    watched->halted = false;
+    watched->commandsSent = 0;
+    watched->readError = 0;
     watched->headerRead = false;
     watched->headerBytes = 0;
     memset(watched->header, 0, sizeof watched->header);

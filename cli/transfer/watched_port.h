@@ -1,7 +1,8 @@
 // The exchange's port over a line as the download runs it: a stop request ends a running wait or
 // read (the exchange then ends short with what arrived) and keeps further command bytes from being
-// sent, and the header's bytes are kept, so that a logger that did not answer, an empty memory and
-// a header cut short can be told apart.
+// sent, and so does a halt of this port alone (its dump has nowhere to go); the header's bytes are
+// kept, so that a logger that did not answer, an empty memory and a header cut short can be told
+// apart, and so are the command bytes sent and the system's number of a failed read.
 #ifndef ZELKORVA_CLI_WATCHED_PORT_H
 #define ZELKORVA_CLI_WATCHED_PORT_H
 
@@ -17,6 +18,9 @@ struct WatchedPort {
     SerialLine* line;
     const std::atomic<bool>* stop;
     bool stopSeen;  // a wait, read or write was cut short by the stop request
+    bool halted;    // set on the transfer's thread: the exchange ends as after a stop request
+    uint32_t commandsSent;  // command bytes the line took: 2 once the logger was asked for its dump
+    uint32_t readError;     // the system's number of a read that failed, 0 while none has
     bool headerRead;
     uint32_t headerBytes;  // what the first read, the header's, delivered
     unsigned char header[3];

@@ -62,13 +62,13 @@ const char FIXTURE_LIST[] = "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency
                             "id: 7\tfrequency: 50\tsamples: 32\nid: 7\tfrequency: 1\tsamples: 0\n";
 const char CUT_LIST[] = "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\n"
                         "id: 7\tfrequency: 50\tsamples: 13\n";
-const char CUT_MESSAGE[] = "zelkorva-cli: the dump is cut off: its last dataset (id 7) announces 32 payload bytes, "
-                           "but the dump ends after 13 of them: 19 bytes are missing\n";
+const char CUT_MESSAGE[] = "zelkorva-cli: id 7 is cut off: 13 of 32 bytes arrived\n";
 
 struct TruthCase {
     const char* name;
     std::string dump;
     std::vector<std::string> args;  // {dump} is the dump file, {out} a folder in the test's
+    const char* existing;           // a file made in {out} first, or null
     bool toFullDisk;                // standard output to /dev/full
     int exitCode;
     std::string out, err;           // exactly, after {out} is replaced
@@ -79,38 +79,41 @@ TEST(CliData, EachDamageOfTheDataHasItsMessageAndExitCode)
     std::string fixture = Fixture("logger.bin");
     std::string longName(1001, 'n');
     const TruthCase cases[] = {
-        {"a dump cut inside a payload", fixture.substr(0, 96), {"list", "{dump}"}, false, 5, CUT_LIST, CUT_MESSAGE},
-        {"a dump cut inside a header", fixture.substr(0, 117), {"list", "{dump}"}, false, 5,
+        {"a dump cut inside a payload", fixture.substr(0, 96), {"list", "{dump}"}, nullptr, false, 5, CUT_LIST, CUT_MESSAGE},
+        {"a dump cut inside a header", fixture.substr(0, 117), {"list", "{dump}"}, nullptr, false, 5,
          "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\nid: 7\tfrequency: 50\tsamples: 32\n",
          "zelkorva-cli: the dump is cut off: it ends 2 bytes into a dataset header of 5 bytes: at least 3 bytes are "
          "missing\n"},
-        {"random bytes", RANDOM_BYTES, {"list", "{dump}"}, false, 5, "id: 91\tfrequency: 225\tsamples: 43\n",
-         "zelkorva-cli: the dump is cut off: its last dataset (id 91) announces 8127698 payload bytes, but the dump "
-         "ends after 43 of them: 8127655 bytes are missing\n"},
-        {"an empty file listed", "", {"list", "{dump}"}, false, 4, "", "zelkorva-cli: the dump is empty\n"},
-        {"an empty file exported", "", {"export", "{dump}", "-o", "{out}"}, false, 4, "",
+        {"random bytes", RANDOM_BYTES, {"list", "{dump}"}, nullptr, false, 5, "id: 91\tfrequency: 225\tsamples: 43\n",
+         "zelkorva-cli: id 91 is cut off: 43 of 8127698 bytes arrived\n"},
+        {"an empty file listed", "", {"list", "{dump}"}, nullptr, false, 4, "", "zelkorva-cli: the dump is empty\n"},
+        {"an empty file exported", "", {"export", "{dump}", "-o", "{out}"}, nullptr, false, 4, "",
          "zelkorva-cli: the dump is empty\n"},
-        {"300 datasets", ManyRecords(300), {"list", "{dump}"}, false, 0, ManyLines(300), ""},
+        {"300 datasets", ManyRecords(300), {"list", "{dump}"}, nullptr, false, 0, ManyLines(300), ""},
         // More than the survey decodes in one round.
-        {"9000 datasets", ManyRecords(9000), {"list", "{dump}"}, false, 0, ManyLines(9000), ""},
-        {"an id that is not there", fixture, {"export", "{dump}", "-o", "{out}", "--ids", "9,99"}, false, 7, "",
+        {"9000 datasets", ManyRecords(9000), {"list", "{dump}"}, nullptr, false, 0, ManyLines(9000), ""},
+        {"an id that is not there", fixture, {"export", "{dump}", "-o", "{out}", "--ids", "9,99"}, nullptr, false, 7, "",
          "zelkorva-cli: no dataset with id 99 in the dump\nwrote {out}/id_9.txt\n"},
         {"an id that is not there in a cut dump", fixture.substr(0, 96),
-         {"export", "{dump}", "-o", "{out}", "--ids", "99,9"}, false, 5, "",
+         {"export", "{dump}", "-o", "{out}", "--ids", "99,9"}, nullptr, false, 5, "",
          "zelkorva-cli: no dataset with id 99 in the dump\nwrote {out}/id_9.txt\n" + std::string(CUT_MESSAGE)},
-        {"standard output on a full disk", fixture, {"list", "{dump}"}, true, 6, "",
+        {"standard output on a full disk", fixture, {"list", "{dump}"}, nullptr, true, 6, "",
          "zelkorva-cli: cannot write to standard output: No space left on device\n"},
-        {"the JSON listing on a full disk", fixture, {"list", "--json", "{dump}"}, true, 6, "",
+        {"the JSON listing on a full disk", fixture, {"list", "--json", "{dump}"}, nullptr, true, 6, "",
          "zelkorva-cli: cannot write to standard output: No space left on device\n"},
-        {"a missing dump file", "", {"list", "{out}/missing.bin"}, false, 6, "",
+        {"a missing dump file", "", {"list", "{out}/missing.bin"}, nullptr, false, 6, "",
          "zelkorva-cli: {out}/missing.bin: cannot read the dump file: No such file or directory\n"},
         {"an output folder of a 1001-character name", fixture, {"export", "{dump}", "-o", "{out}/" + longName},
-         false, 6, "", "zelkorva-cli: {out}/" + longName + ": cannot make the folder: File name too long\n"},
-        {"an output folder taken by a file", fixture, {"export", "{dump}", "-o", "{dump}"}, false, 6, "",
+         nullptr, false, 6, "", "zelkorva-cli: {out}/" + longName + ": cannot make the folder: File name too long\n"},
+        {"an output folder taken by a file", fixture, {"export", "{dump}", "-o", "{dump}"}, nullptr, false, 6, "",
          "zelkorva-cli: {dump}: cannot make the folder: File exists\n"},
-        // A file error comes before ids that are missing.
+        // A file error comes before ids that are missing, a refused overwrite as any other.
+        {"an id that is not there and a file that exists", fixture, {"export", "{dump}", "-o", "{out}", "--ids", "9,99"},
+         "id_9.txt", false, 6, "",
+         "zelkorva-cli: no dataset with id 99 in the dump\nzelkorva-cli: {out}/id_9.txt: the file exists; --force "
+         "replaces it\n"},
         {"an id that is not there and a folder that cannot be made", fixture,
-         {"export", "{dump}", "-o", "{dump}", "--ids", "9,99"}, false, 6, "",
+         {"export", "{dump}", "-o", "{dump}", "--ids", "9,99"}, nullptr, false, 6, "",
          "zelkorva-cli: no dataset with id 99 in the dump\nzelkorva-cli: {dump}: cannot make the folder: File exists\n"},
     };
     for (const TruthCase& c : cases) {
@@ -119,6 +122,7 @@ TEST(CliData, EachDamageOfTheDataHasItsMessageAndExitCode)
         mkdir((folder / "out").c_str(), 0777);
         std::string dumpPath = folder / "dump.bin";
         WriteBytes(dumpPath, c.dump);
+        if (c.existing != nullptr) WriteBytes(folder / "out/" + c.existing, "someone's file");
         std::vector<std::string> args;
         for (const std::string& a : c.args) args.push_back(Replaced(Replaced(a, "{dump}", dumpPath), "{out}", folder / "out"));
         ProgramRun run;
@@ -132,6 +136,34 @@ TEST(CliData, EachDamageOfTheDataHasItsMessageAndExitCode)
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, Replaced(Replaced(c.err, "{dump}", dumpPath), "{out}", folder / "out"));
     }
+}
+
+// A dump is at most 2 GiB - 1 bytes (the decoder counts in 32 bits). A larger file is refused
+// from its size before a byte of it is read: under a cap on memory far below that, the refusal
+// is still about the size. A stream with no size is refused once it passes the limit, and one
+// that needs more memory than there is gets a message, not an abort.
+TEST(CliData, ADumpFileLargerThanADumpCanBeIsRefusedBeforeItIsRead)
+{
+    ScratchFolder folder;
+    std::string huge = folder / "huge.bin";
+    ASSERT_EQ(truncate((WriteBytes(huge, ""), huge.c_str()), 0x80000000LL), 0);  // sparse: no disk used
+    const std::string memoryCap = "--as=" + std::to_string(1L << 30);
+    for (const char* command : {"list", "export", "plot"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {memoryCap, ZELKORVA_CLI_PATH, command, huge};
+        if (std::string(command) == "plot") args.insert(args.end(), {"--id", "7"});
+        if (std::string(command) == "export") args.insert(args.end(), {"-o", folder / "out"});
+        ProgramRun run = RunProgram("/usr/bin/prlimit", args);
+        EXPECT_EQ(run.exitCode, 6) << run.err;
+        EXPECT_EQ(run.err, "zelkorva-cli: " + huge + ": cannot read the dump file: File too large\n");
+        EXPECT_EQ(run.out, "");
+    }
+    ProgramRun stream = Cli({"list", "/dev/zero"});
+    EXPECT_EQ(stream.exitCode, 6);
+    EXPECT_EQ(stream.err, "zelkorva-cli: /dev/zero: cannot read the dump file: File too large\n");
+    ProgramRun starved = RunProgram("/usr/bin/prlimit", {memoryCap, ZELKORVA_CLI_PATH, "list", "/dev/zero"});
+    EXPECT_EQ(starved.exitCode, 1);
+    EXPECT_EQ(starved.err, "zelkorva-cli: /dev/zero: not enough memory to read the dump file\n");
 }
 
 TEST(CliData, ACutOffDumpIsStillSavedAndEveryDatasetBeyondTheListsTableToo)

@@ -121,7 +121,8 @@ void InterruptMidTransfer(int signalNumber, const ScratchFolder& folder, const c
     size_t at = run.err.find(said);
     ASSERT_NE(at, std::string::npos) << run.err;
     long arrived = atol(run.err.c_str() + at + said.size());
-    EXPECT_NE(run.err.find(said + std::to_string(arrived) + " of 200005 bytes arrived\n"), std::string::npos)
+    EXPECT_NE(run.err.find(said + std::to_string(arrived) + " of 200005 bytes arrived; the logger goes on sending for about "),
+              std::string::npos)
         << run.err;
     EXPECT_GE(arrived, 25000);
     EXPECT_LT(arrived, LARGE_DUMP) << "the transfer was not stopped";
@@ -206,19 +207,33 @@ TEST(CliDownload, ADownloadWhileTheLoggerIsStillSendingIsRefusedAndOneAfterItSuc
     ScratchFolder folder;
     // 120000 bytes: 10 s at the line rate.
     Simulator simulator({"--datasets", "7:25:14999:xyz", "--write-dump", folder / "served.bin"});
+    long toldSeconds = -1;
+    int64_t interruptedAt = 0;
     {
         RunningCli first({"download", simulator.Slave(), "--dump", folder / "first.bin"});
         ASSERT_TRUE(WaitFor([&] { return FileSize(folder / "first.bin") > 1000; })) << first.ErrSoFar();
         first.Signal(SIGINT);
-        ASSERT_EQ(first.Wait().exitCode, 130);
+        ProgramRun run = first.Wait();
+        interruptedAt = SteadyMs();
+        ASSERT_EQ(run.exitCode, 130);
+        const std::string told = "the logger goes on sending for about ";
+        size_t at = run.err.find(told);
+        ASSERT_NE(at, std::string::npos) << run.err;
+        toldSeconds = atol(run.err.c_str() + at + told.size());
+        EXPECT_NE(run.err.find(told + std::to_string(toldSeconds) + " s; download again after that\n"), std::string::npos)
+            << run.err;
     }
     // The logger goes on sending the rest of its memory.
     ProgramRun second = Cli({"download", simulator.Slave(), "--dump", folder / "second.bin"});
     EXPECT_EQ(second.exitCode, 8) << second.err;
-    EXPECT_EQ(second.err, "zelkorva-cli: the logger is still sending an earlier transfer\n");
+    EXPECT_EQ(second.err, "zelkorva-cli: the logger is still sending an earlier transfer; wait until it has finished, or "
+                          "switch it off and on, and download again (--wait waits for it)\n");
     EXPECT_EQ(ReadBytes(folder / "second.bin"), "<missing>");
 
     ASSERT_TRUE(DrainUntilQuiet(simulator.Slave(), 1000));
+    // The time it said is the time the logger went on sending, to within the line's pace.
+    double sentOn = (SteadyMs() - interruptedAt - 1000) / 1000.0;
+    EXPECT_NEAR(sentOn, (double)toldSeconds, 3.0);
     ProgramRun third = Cli({"download", simulator.Slave(), "--dump", folder / "third.bin"});
     EXPECT_EQ(third.exitCode, 0) << third.err;
     EXPECT_TRUE(ReadBytes(folder / "third.bin") == ReadBytes(folder / "served.bin"));
@@ -282,15 +297,18 @@ TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
     EXPECT_NE(good.err.find("kept the raw dump in " + folder / "out/" + dumps[0] + "\n"), std::string::npos);
 }
 
+// A logger that says nothing at all (a wrong port or cable, a logger that is off) has an exit code
+// of its own, apart from an empty memory and an answer that broke off.
 TEST(CliDownload, NoAnswerAnEmptyMemoryAndAShortHeaderAreToldApart)
 {
     struct NoDataCase {
         const char* fault;
+        int exitCode;
         const char* errorLine;
     } cases[] = {
-        {"silent", "zelkorva-cli: no data on the logger: it did not answer\n"},
-        {"zero-length", "zelkorva-cli: no data on the logger: its memory is empty\n"},
-        {"short-header", "zelkorva-cli: no data on the logger: its answer broke off after 2 of the 3 length bytes\n"},
+        {"silent", 9, "zelkorva-cli: no answer from the logger: check the port, the cable and that the logger is on\n"},
+        {"zero-length", 4, "zelkorva-cli: no data on the logger: its memory is empty\n"},
+        {"short-header", 4, "zelkorva-cli: no data on the logger: its answer broke off after 2 of the 3 length bytes\n"},
     };
     ScratchFolder folders[3];
     std::vector<std::thread> runs;
@@ -301,7 +319,7 @@ TEST(CliDownload, NoAnswerAnEmptyMemoryAndAShortHeaderAreToldApart)
             SCOPED_TRACE(c.fault);
             Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin"), "--fault", c.fault});
             ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out", "--all"});
-            EXPECT_EQ(run.exitCode, 4);
+            EXPECT_EQ(run.exitCode, c.exitCode);
             EXPECT_EQ(run.err, "waking the logger on " + simulator.Slave() + "\n" + c.errorLine);
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(FolderEntries(folder / "out"), std::vector<std::string>()) << "an empty dump file was left";
@@ -368,9 +386,9 @@ TEST(CliDownload, WithSeveralPortsTheExitCodeIsTheFirstOfTheTableThatAnyPortGave
         std::vector<int> portCodes;
         int exitCode;
     } cases[] = {
-        {{"silent", "none"}, {4, 0}, 4},
-        {{"silent", "stop-after:96", "none"}, {4, 5, 0}, 5},
-        {{"silent", "missing", "stop-after:96"}, {4, 3, 5}, 3},
+        {{"zero-length", "none"}, {4, 0}, 4},
+        {{"silent", "stop-after:96", "none"}, {9, 5, 0}, 9},
+        {{"silent", "missing", "stop-after:96"}, {9, 3, 5}, 3},
     };
     ScratchFolder folders[3];
     std::vector<std::thread> runs;
@@ -432,8 +450,9 @@ TEST(CliDownload, TheProgressLineFitsANarrowTerminal)
         ProgramRun run = RunProgram("/usr/bin/script", {"-qfec", command, "/dev/null"});
         EXPECT_EQ(run.exitCode, 0) << run.out;
         const std::string& drawn = run.out;
-        EXPECT_EQ(drawn.rfind(portCount == 1 ? "\rwaiting for the logger " : "\rwaiting for the loggers on 3 ports", 0), 0u)
-            << drawn;
+        const char* waiting = portCount == 1 ? "\rwaiting for the logger" : "\rwaiting for the loggers on 3 ports";
+        EXPECT_EQ(drawn.rfind(waiting, 0), 0u) << drawn;
+        EXPECT_EQ(Count(drawn, waiting + 1), 1u) << "the waiting line is drawn once: " << drawn;
         // Every drawing of the line begins with a carriage return.
         bool between = false, complete = false;
         for (size_t at = drawn.find('\r'); at != std::string::npos; at = drawn.find('\r', at + 1)) {
@@ -449,6 +468,34 @@ TEST(CliDownload, TheProgressLineFitsANarrowTerminal)
         EXPECT_TRUE(between) << "no redraw during the transfer: " << drawn;
         EXPECT_TRUE(complete) << drawn;
     }
+}
+
+// With several ports the line on a terminal shows each port's share; after Ctrl-C its last drawing
+// ends with the word of the interruption, not with a time left.
+TEST(CliDownload, OnATerminalEachPortsShareShowsAndAnInterruptionEndsTheLine)
+{
+    ScratchFolder folder;
+    Simulator first({"--datasets", "7:25:25000:xyz"}), second({"--datasets", "8:25:25000:xyz"});
+    std::string leaf1 = LeafOf(first.Slave()), leaf2 = LeafOf(second.Slave());
+    std::string firstDump = folder / "out" + "/" + leaf1;
+    // The shell under script(1) starts the tool, waits for a part of the first dump (at most a
+    // minute) and interrupts it as Ctrl-C would.
+    std::string command = "stty cols 200; " + std::string(ZELKORVA_CLI_PATH) + " download " + first.Slave() + " " +
+                          second.Slave() + " -o " + folder / "out" + " >/dev/null & cli=$!; tries=0; " +
+                          "until [ $(cat " + firstDump + "/dump-*.bin 2>/dev/null | wc -c) -ge 20000 ] || " +
+                          "[ $tries -ge 1200 ]; do sleep 0.05; tries=$((tries + 1)); done; kill -INT $cli; wait $cli";
+    ProgramRun run = RunProgram("/usr/bin/script", {"-qfec", command, "/dev/null"});
+    EXPECT_EQ(run.exitCode, 130) << run.out;
+    const std::string& drawn = run.out;
+    EXPECT_NE(drawn.find(leaf1 + " "), std::string::npos) << drawn;
+    std::regex shares(leaf1 + " [0-9]+%, " + leaf2 + " [0-9]+%");
+    EXPECT_TRUE(std::regex_search(drawn, shares)) << drawn;
+    // The last drawing of the bar (the terminal turns each line end into CR LF).
+    size_t last = drawn.rfind("\r[");
+    ASSERT_NE(last, std::string::npos) << drawn;
+    std::string lastLine = drawn.substr(last + 1, drawn.find_first_of("\r\n", last + 1) - last - 1);
+    while (!lastLine.empty() && lastLine.back() == ' ') lastLine.pop_back();
+    EXPECT_EQ(lastLine.size() > 11 ? lastLine.substr(lastLine.size() - 11) : lastLine, "interrupted") << drawn;
 }
 
 }  // namespace
@@ -472,7 +519,7 @@ TEST(CliDownload, TellsOfIdsNotInTheDumpAndOfADumpCutOffInTheLoggersMemory)
         Simulator simulator({"--unpaced", "--dump-file", folder / "cut.bin"});
         ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "cut", "--all"});
         EXPECT_EQ(run.exitCode, 5) << run.err;
-        EXPECT_NE(run.err.find("zelkorva-cli: the dump is cut off:"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("zelkorva-cli: id 7 is cut off: 13 of 32 bytes arrived\n"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("received 96 bytes"), std::string::npos) << run.err;
         ExpectFiles(folder / "cut", "logger-cut", {"id_7_2.txt"});
     }

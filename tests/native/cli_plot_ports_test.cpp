@@ -71,7 +71,59 @@ TEST(CliPlot, DrawsTheKthDatasetOfAnIdToAFileOrStandardOutput)
         EXPECT_EQ(run.err, c.message);
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(Cli({"plot", dump, "--id", "7", "--nth", "0"}).exitCode, 2);
+}
+
+TEST(CliPlot, ADamagedDumpIsDrawnAndToldAsListTellsIt)
+{
+    ScratchFolder folder;
+    // The fixture cut inside its third dataset (id 7 the second time, 13 of its 32 bytes).
+    WriteBytes(folder / "cut.bin", Fixture("logger.bin").substr(0, 96));
+    ProgramRun cut = Cli({"plot", folder / "cut.bin", "--id", "7", "--nth", "2", "-o", folder / "cut.svg"});
+    EXPECT_EQ(cut.exitCode, 5);
+    EXPECT_EQ(cut.err, "wrote " + folder / "cut.svg" + "\nzelkorva-cli: id 7 is cut off: 13 of 32 bytes arrived\n");
+    EXPECT_NE(ReadBytes(folder / "cut.svg").find("Dataset 7, sample frequency 50 Hz, 2 records<"), std::string::npos);
+
+    WriteBytes(folder / "empty.bin", "");
+    ProgramRun empty = Cli({"plot", folder / "empty.bin", "--id", "0"});
+    EXPECT_EQ(empty.exitCode, 4);
+    EXPECT_EQ(empty.err, "zelkorva-cli: the dump is empty\n");
+    EXPECT_EQ(empty.out, "");
+}
+
+// A padded id is the same id everywhere: "010" is ten for plot as for export, never eight, and
+// what is no decimal number is refused as a usage error.
+TEST(CliPlot, EveryNumberOnTheCommandLineIsDecimal)
+{
+    ScratchFolder folder;
+    std::string dump = folder / "dump.bin";
+    WriteBytes(dump, DumpRecord(8, 25, ValueRecords(5, 1)) + DumpRecord(10, 25, ValueRecords(6, 1)) +
+                         DumpRecord(10, 50, ValueRecords(7, 1)));
+    ProgramRun padded = Cli({"plot", dump, "--id", "010", "--nth", "02", "-o", "-"});
+    EXPECT_EQ(padded.exitCode, 0) << padded.err;
+    EXPECT_NE(padded.out.find("Dataset 10, sample frequency 50 Hz, 7 records<"), std::string::npos);
+    ProgramRun exported = Cli({"export", dump, "-o", folder / "out", "--ids", "010,08"});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(FolderEntries(folder / "out"), (std::vector<std::string>{"id_10.txt", "id_10_2.txt", "id_8.txt"}));
+
+    const struct {
+        std::vector<std::string> args;
+        const char* firstLine;
+    } refusals[] = {
+        {{"plot", dump, "--id", "0x10"}, "zelkorva-cli: --id takes a dataset id from 0 to 255, not '0x10'\n"},
+        {{"plot", dump, "--id", "-1"}, "zelkorva-cli: --id takes a dataset id from 0 to 255, not '-1'\n"},
+        {{"plot", dump, "--id", "256"}, "zelkorva-cli: --id takes a dataset id from 0 to 255, not '256'\n"},
+        {{"plot", dump, "--id", "10", "--nth", "0"},
+         "zelkorva-cli: --nth counts from 1: --nth 1 is the first dataset with the id, --nth 2 the second\n"},
+        {{"plot", dump, "--id", "10", "--nth", "1e3"}, "zelkorva-cli: --nth takes a whole number from 1 up, not '1e3'\n"},
+        {{"export", dump, "--ids", "0x0a"}, "zelkorva-cli: --ids takes ids from 0 to 255, separated by commas\n"},
+        {{"export", dump, "--ids", "+7"}, "zelkorva-cli: --ids takes ids from 0 to 255, separated by commas\n"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.args[2] + " " + c.args[3]);
+        ProgramRun run = Cli(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.firstLine);
+    }
 }
 
 TEST(CliPorts, ListsTheByIdLinkToAPtyAndTheUsbDevices)

@@ -90,7 +90,7 @@ TEST(Cli, ReportsTheLoggersFaultsWithTheirExitCodesAndKeepsWhatArrived)
 {
     // The 120-byte fixture dump; a cut after 96 bytes falls inside its third dataset.
     const FaultCase cases[] = {
-        {"silent", 4, "no data on the logger", 0},
+        {"silent", 9, "no answer from the logger", 0},
         {"zero-length", 4, "no data on the logger", 0},
         {"short-header", 4, "no data on the logger", 0},
         {"stop-after:96", 5, "the logger fell silent: 96 of 120 bytes arrived", 96},
@@ -125,7 +125,7 @@ TEST(Cli, PortsThatCannotBeUsedGiveAClearErrorAtOnce)
     struct PortCase {
         std::string port;
         const char* errorText;
-    } cases[] = {{"/dev/no-such-tty", "no such serial port"},
+    } cases[] = {{"/dev/no-such-tty", "no such serial port ('zelkorva-cli ports' lists the ports there are)"},
                  {"/dev/null", "not a serial port"},
                  {simulator.Slave(), "the port is busy: another program holds it"}};
     for (const PortCase& c : cases) {
@@ -169,6 +169,25 @@ TEST(Cli, UsageErrorsAndHelp)
         EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_EQ(run.out.rfind("usage: zelkorva-cli", 0), 0u) << command;
     }
+    // The short names answer as a user would guess: -V the version, -h the help, help help its
+    // own; a bare -v says where it belongs.
+    EXPECT_EQ(Cli({"-V"}).out, "zelkorva-cli 0.2.0\n");
+    EXPECT_EQ(Cli({"-h"}).out.rfind("usage: zelkorva-cli COMMAND", 0), 0u);
+    ProgramRun helpHelp = Cli({"help", "help"});
+    EXPECT_EQ(helpHelp.exitCode, 0) << helpHelp.err;
+    EXPECT_EQ(helpHelp.out.rfind("usage: zelkorva-cli help [COMMAND]\n", 0), 0u) << helpHelp.out;
+    ProgramRun bareV = Cli({"-v"});
+    EXPECT_EQ(bareV.exitCode, 2);
+    EXPECT_EQ(bareV.err.substr(0, bareV.err.find('\n') + 1),
+              "zelkorva-cli: -v is no option of the tool itself: -V (--version) prints the version, and download takes "
+              "-v (--verbose)\n");
+    // The help and the version are the output: when they cannot be written, that is a failure.
+    for (const char* words : {"--help", "--version", "help download", "download --help"}) {
+        SCOPED_TRACE(words);
+        ProgramRun run = RunProgram("/bin/sh", {"-c", std::string("exec \"$0\" ") + words + " >/dev/full", ZELKORVA_CLI_PATH});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "zelkorva-cli: cannot write to standard output: No space left on device\n");
+    }
 }
 
 TEST(Cli, FileErrors)
@@ -185,14 +204,16 @@ TEST(Cli, FileErrors)
 }
 
 // Under a cap of 100 bytes on every file the tool writes, id_9.txt (91 bytes) and id_7_3.txt (45)
-// fit; id_7.txt (204), id_7_2.txt (126) and the 120-byte dump do not.
+// fit; id_7.txt (204), id_7_2.txt (126) and the 120-byte dump do not. The tool runs as from a
+// user's shell, SIGXFSZ as the shell leaves it: a write past the cap must not end it.
 const rlim_t FILE_CAP = 100;
 
 // The files that did not fit are named and none is reported written; the others are written.
-// Nothing else is in the folder but an older id_7.txt, when there was one, with its bytes.
-// A failure in it points at the caller's line.
+// Nothing else is in the folder but an older id_7.txt, when there was one, with its bytes, and
+// the files named in also. A failure in it points at the caller's line.
 void ExpectTheFilesOverTheCapNamed(const ProgramRun& run, const std::string& out, const char* olderId7 = nullptr,
-                                   const char* file = __builtin_FILE(), int line = __builtin_LINE())
+                                   std::vector<std::string> also = {}, const char* file = __builtin_FILE(),
+                                   int line = __builtin_LINE())
 {
     ::testing::ScopedTrace caller(file, line, "ExpectTheFilesOverTheCapNamed");
     EXPECT_EQ(run.exitCode, 6) << run.err;
@@ -210,6 +231,7 @@ void ExpectTheFilesOverTheCapNamed(const ProgramRun& run, const std::string& out
         left.insert(left.begin(), "id_7.txt");
         EXPECT_EQ(ReadBytes(out + "/id_7.txt"), olderId7);
     }
+    left.insert(left.begin(), also.begin(), also.end());
     EXPECT_EQ(FolderEntries(out), left);
 }
 
@@ -235,11 +257,18 @@ TEST(Cli, WritesThatFailAfterTheFileOpenedGiveExitCode6AndNameTheFile)
     }
     Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin")});
     {
+        // The dump does not fit either: its file keeps what did, and says so.
         SCOPED_TRACE("download --all");
         ScratchFolder folder;
         ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out", "--all"}, FILE_CAP);
         EXPECT_EQ(run.out, FIXTURE_LIST);
-        ExpectTheFilesOverTheCapNamed(run, folder / "out");
+        std::vector<std::string> dumps;
+        for (const std::string& name : FolderEntries(folder / "out"))
+            if (name.rfind("dump-", 0) == 0) dumps.push_back(name);
+        ASSERT_EQ(dumps.size(), 1u) << run.err;
+        ExpectTheFilesOverTheCapNamed(run, folder / "out", nullptr, dumps);
+        EXPECT_EQ(ReadBytes(folder / "out/" + dumps[0]), Fixture("logger.bin").substr(0, FILE_CAP));
+        EXPECT_NE(run.err.find(": cannot write the dump: File too large\n"), std::string::npos) << run.err;
     }
     {
         SCOPED_TRACE("download --dump");
@@ -247,9 +276,25 @@ TEST(Cli, WritesThatFailAfterTheFileOpenedGiveExitCode6AndNameTheFile)
         ProgramRun run = Cli({"download", simulator.Slave(), "--dump", folder / "kept.bin"}, FILE_CAP);
         EXPECT_EQ(run.exitCode, 6) << run.err;
         EXPECT_EQ(run.out, FIXTURE_LIST);
-        EXPECT_NE(run.err.find("zelkorva-cli: " + folder / "kept.bin" + ": cannot write the dump\n"), std::string::npos)
+        EXPECT_NE(run.err.find("zelkorva-cli: " + folder / "kept.bin" + ": cannot write the dump: File too large\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("zelkorva-cli: " + folder / "kept.bin" + " holds the part of the dump written before that\n"),
+                  std::string::npos)
             << run.err;
         EXPECT_EQ(run.err.find("kept the raw dump"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(folder / "kept.bin"), Fixture("logger.bin").substr(0, FILE_CAP));
+        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"kept.bin"});
+    }
+    {
+        // Standard output redirected to a file by the shell meets the cap too.
+        SCOPED_TRACE("list --json >file");
+        ScratchFolder folder;
+        ProgramRun run = RunProgram("/bin/sh", {"-c", "exec \"$0\" list --json \"$1\" >\"$2\"", ZELKORVA_CLI_PATH,
+                                                FixturePath("logger.bin"), folder / "list.json"},
+                                    FILE_CAP);
+        EXPECT_EQ(run.exitCode, 6) << run.err;
+        EXPECT_EQ(run.err, "zelkorva-cli: cannot write to standard output: File too large\n");
     }
 }
 

@@ -84,6 +84,8 @@ TEST(DumpExchange, SurvivesEveryFaultOfTheLogger)
         {"short-header", ERR_NO_DATA, -1, "Read 2 bytes in header scan.\n"},
         {"stop-after:1000", 0, 1000, "Expected 3000 bytes, only got 1000\n"},
         {"hangup-after:1000", ERR_READ_FAILED, 1000, "Serial port read failed, error: "},
+        // Within the line's read bound of 3 s: a logger slow to answer is still heard in full.
+        {"answer-after:2000", 0, 3000, "Read 3 bytes in header scan.\nThe data chunk size is: 3000 bytes\n"},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.fault);

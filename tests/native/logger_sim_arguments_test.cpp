@@ -74,6 +74,8 @@ TEST(LoggerSimArguments, RefusesWrongArgumentsWithExitCode2AndALineOnStandardErr
         {{"--fault", "pause-after:10:5ms"}, "logger_sim: --fault pause-after:K:MS takes whole numbers"},
         {{"--fault", "pause-after:1:2:3"}, "logger_sim: --fault pause-after is written pause-after:K:MS"},
         {{"--fault", "silent:3"}, "logger_sim: --fault silent is written silent"},
+        {{"--fault", "answer-after"}, "logger_sim: --fault answer-after is written answer-after:MS"},
+        {{"--fault", "answer-after:2s"}, "logger_sim: --fault answer-after:MS takes whole numbers"},
         {{"--datasets", "7:25:x:xyz"}, "logger_sim: --datasets takes id:frequency:samples:kind"},
         {{"--datasets", "7:25:40"}, "logger_sim: --datasets takes id:frequency:samples:kind"},
         {{"--datasets", "7:25:40:xyz,"}, "logger_sim: --datasets takes id:frequency:samples:kind"},
@@ -143,7 +145,7 @@ TEST(LoggerSimArguments, HelpDescribesEveryOptionOnStandardOutput)
             EXPECT_NE(at, std::string::npos) << option << "\n" << run.out;
         }
         for (const char* fault : {"none", "silent", "zero-length", "short-header", "stop-after:K", "pause-after:K:MS",
-                                  "hangup-after:K", "stray-byte"})
+                                  "hangup-after:K", "answer-after:MS", "stray-byte"})
             EXPECT_NE(run.out.find(std::string(" ") + fault + " "), std::string::npos) << fault;
     }
 }

@@ -2,6 +2,7 @@
 // exit status what SaveDatasetFile returned: writes that fail after the file opened (a file size
 // cap, as on a full disk), and a write-protected file in a folder that lets it be replaced.
 #include <grp.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -37,10 +38,13 @@ int SaveInChild(const std::string& path, const DatasetEntry& entry, Prepare prep
     return WEXITSTATUS(status);
 }
 
-// A save with every file capped at limit bytes.
+// A save with every file capped at limit bytes. The program's portable code leaves SIGXFSZ to the
+// program it runs in, so the child ignores it, as the command-line tool does, and the write fails.
 int SaveUnderLimit(const std::string& path, const DatasetEntry& entry, rlim_t limit)
 {
-    return SaveInChild(path, entry, [limit] { return LimitFileSize(limit) ? 0 : (int)CHILD_NO_LIMIT; });
+    return SaveInChild(path, entry, [limit] {
+        return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && LimitFileSize(limit) ? 0 : (int)CHILD_NO_LIMIT;
+    });
 }
 
 // A save as a user that is not root (nobody, when the tests run as root), whom the permission bits

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <string.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "common/result_codes.h"
+#include "link/serial_line_posix_seam.h"
 #include "support/simulator.h"
 
 namespace {
@@ -104,6 +106,61 @@ TEST(PosixSerialLine, CloseRestoresTheLineSettingsFoundAtOpen)
     EXPECT_EQ(after.c_lflag, (tcflag_t)(ICANON | ECHO | ISIG));
     EXPECT_EQ(after.c_cc[VMIN], 1);
     EXPECT_EQ(after.c_cc[VTIME], 5);
+    close(other);
+}
+
+// The settings the open hands to the system, kept on their way.
+termios Handed;
+int RecordAndApply(int fd, int actions, const termios* settings)
+{
+    Handed = *settings;
+    return tcsetattr(fd, actions, settings);
+}
+
+TEST(PosixSerialLine, OpensAt115200EightNoneOneWithoutFlowControl)
+{
+    Simulator simulator({"--unpaced"});
+    ASSERT_FALSE(simulator.Slave().empty());
+    int other = open(simulator.Slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    // Everything the line must not keep from what an earlier program left.
+    termios before;
+    ASSERT_EQ(tcgetattr(other, &before), 0);
+    before.c_cflag = CS7 | PARENB | PARODD | CSTOPB | CRTSCTS | CREAD;
+    before.c_iflag = IXON | IXOFF | IXANY;
+    cfsetispeed(&before, B9600);
+    cfsetospeed(&before, B9600);
+    ASSERT_EQ(tcsetattr(other, TCSANOW, &before), 0);
+    termios kept;
+    ASSERT_EQ(tcgetattr(other, &kept), 0);
+    ASSERT_NE(kept.c_cflag & CSTOPB, 0u) << "the pty dropped CSTOPB: the check below would prove nothing";
+    ASSERT_NE(kept.c_cflag & CRTSCTS, 0u) << "the pty dropped CRTSCTS: the check below would prove nothing";
+
+    memset(&Handed, 0, sizeof Handed);
+    ApplyLineSettings = RecordAndApply;
+    SerialLine port = ClosedSerialLine();
+    SerialOpenFailure failure;
+    uint32_t error = 0;
+    int32_t opened = OpenSerialLine(&port, simulator.Slave().c_str(), &failure, &error);
+    ApplyLineSettings = tcsetattr;
+    ASSERT_EQ(opened, 0) << error;
+
+    // What the pty keeps, read while the line is open.
+    termios during;
+    ASSERT_EQ(tcgetattr(other, &during), 0);
+    EXPECT_EQ(cfgetispeed(&during), (speed_t)B115200);
+    EXPECT_EQ(cfgetospeed(&during), (speed_t)B115200);
+    EXPECT_EQ(during.c_cflag & CSTOPB, 0u) << "two stop bits";
+    EXPECT_EQ(during.c_cflag & CRTSCTS, 0u) << "hardware flow control";
+    EXPECT_EQ(during.c_iflag & (IXON | IXOFF | IXANY), 0u) << "software flow control";
+    // What the pty would force anyway, in the record handed over.
+    EXPECT_EQ(Handed.c_cflag & CSIZE, (tcflag_t)CS8);
+    EXPECT_EQ(Handed.c_cflag & (PARENB | PARODD | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(Handed.c_cflag & (CLOCAL | CREAD), (tcflag_t)(CLOCAL | CREAD));
+    EXPECT_EQ(cfgetospeed(&Handed), (speed_t)B115200);
+    EXPECT_EQ(Handed.c_cc[VMIN], 0);
+    EXPECT_EQ(Handed.c_cc[VTIME], 0);
+    CloseSerialLine(&port);
     close(other);
 }
 

@@ -51,17 +51,30 @@ private:
 // A device folder with the serial devices of every kind among names that are none.
 void MakeDevFolder(const ScratchFolder& dev)
 {
-    for (const char* name : {"ttyUSB0", "ttyUSB10", "ttyUSB2", "ttyACM1", "cu.usbserial-1410", "ttyS0", "ttyUSB",
-                             "ttyUSBx", "ttyACM1.bak", "xttyUSB3", "tty", "null", "cu", "cu.", "console"})
+    for (const char* name : {"ttyUSB0", "ttyUSB10", "ttyUSB2", "ttyACM1", "cu.usbserial-1410", "ttyS0", "ttyS1",
+                             "ttyS12", "ttyS2", "ttyUSB", "ttyUSBx", "ttyACM1.bak", "xttyUSB3", "tty", "null", "cu",
+                             "cu.", "console"})
         WriteBytes(dev / name, "");
+}
+
+// A tty class folder as Linux's /sys/class/tty shows the ttyS ports: ttyS0 and ttyS12 have a port
+// with its driver behind them, ttyS1 a device without a driver, ttyS2 nothing.
+void MakeTtyClassFolder(const ScratchFolder& ttyClass)
+{
+    ASSERT_EQ(system(("mkdir -p '" + ttyClass / "ttyS0/device/driver" + "' '" + ttyClass / "ttyS12/device" + "' '" +
+                      ttyClass / "ttyS1/device" + "' '" + ttyClass / "ttyS2" + "'")
+                         .c_str()),
+              0);
+    ASSERT_EQ(symlink("../../ttyS0/device/driver", (ttyClass / "ttyS12/device/driver").c_str()), 0);
 }
 
 TEST(SerialPorts, ListsTheByIdLinksWithTheirTargetsThenTheDevicesInOrder)
 {
     Pty pty;
     ASSERT_FALSE(pty.Slave().empty());
-    ScratchFolder dev("dev"), byId("by-id");
+    ScratchFolder dev("dev"), byId("by-id"), ttyClass("tty-class");
     MakeDevFolder(dev);
+    MakeTtyClassFolder(ttyClass);
     ASSERT_EQ(symlink(pty.Slave().c_str(), (byId / "usb-Maker_Logger_1234-if00-port0").c_str()), 0);
     // Linux makes its by-id links relative; one whose device is gone keeps its own text.
     ASSERT_EQ(symlink(("../" + dev.Path() + "/ttyUSB2").c_str(), (byId / "usb-Other_Adapter-if00-port0").c_str()), 0);
@@ -69,7 +82,7 @@ TEST(SerialPorts, ListsTheByIdLinksWithTheirTargetsThenTheDevicesInOrder)
     WriteBytes(byId / "not-a-link", "");
 
     std::vector<SerialPortInfo> ports = {{"stale", "", "usb"}};
-    ASSERT_TRUE(ListSerialPorts(dev.Path().c_str(), byId.Path().c_str(), &ports));
+    ASSERT_TRUE(ListSerialPorts(dev.Path().c_str(), byId.Path().c_str(), ttyClass.Path().c_str(), &ports));
     const std::string d = dev.Path() + "/", b = byId.Path() + "/";
     EXPECT_EQ(Shown(ports), (std::vector<std::string>{
                                 "by-id " + b + "usb-Gone_Adapter-if00-port0 -> /nonexistent/ttyUSB9",
@@ -79,11 +92,13 @@ TEST(SerialPorts, ListsTheByIdLinksWithTheirTargetsThenTheDevicesInOrder)
                                 "usb " + d + "ttyUSB2 -> ",
                                 "usb " + d + "ttyUSB10 -> ",
                                 "acm " + d + "ttyACM1 -> ",
+                                "serial " + d + "ttyS0 -> ",
+                                "serial " + d + "ttyS12 -> ",
                                 "cu " + d + "cu.usbserial-1410 -> ",
                             }));
     // A folder given with its final slash gives the same names.
     std::vector<SerialPortInfo> again;
-    ASSERT_TRUE(ListSerialPorts(d.c_str(), b.c_str(), &again));
+    ASSERT_TRUE(ListSerialPorts(d.c_str(), b.c_str(), (ttyClass.Path() + "/").c_str(), &again));
     EXPECT_EQ(Shown(again), Shown(ports));
 }
 
@@ -95,11 +110,11 @@ TEST(SerialPorts, AMissingByIdFolderIsNoErrorAndAMissingDeviceFolderIs)
     ASSERT_EQ(symlink(pty.Slave().c_str(), (byId / "usb-Maker_Logger_1234-if00-port0").c_str()), 0);
 
     std::vector<SerialPortInfo> ports;
-    EXPECT_TRUE(ListSerialPorts(dev.Path().c_str(), (dev.Path() + "/no-such-folder").c_str(), &ports));
+    EXPECT_TRUE(ListSerialPorts(dev.Path().c_str(), (dev.Path() + "/no-such-folder").c_str(), nullptr, &ports));
     EXPECT_EQ(Shown(ports), (std::vector<std::string>{"acm " + dev.Path() + "/ttyACM0 -> "}));
 
     uint32_t error = 0;
-    EXPECT_FALSE(ListSerialPorts((dev.Path() + "/no-such-folder").c_str(), byId.Path().c_str(), &ports, &error));
+    EXPECT_FALSE(ListSerialPorts((dev.Path() + "/no-such-folder").c_str(), byId.Path().c_str(), nullptr, &ports, &error));
     EXPECT_EQ(error, (uint32_t)ENOENT);
     EXPECT_EQ(Shown(ports), (std::vector<std::string>{"by-id " + byId.Path() +
                                                       "/usb-Maker_Logger_1234-if00-port0 -> " + pty.Slave()}));
@@ -131,26 +146,33 @@ private:
 TEST(SerialPorts, TheEnvironmentPointsTheListingAtOtherFolders)
 {
     Pty pty;
-    ScratchFolder dev("dev"), byId("by-id");
+    ScratchFolder dev("dev"), byId("by-id"), ttyClass("tty-class");
     WriteBytes(dev / "ttyUSB3", "");
+    WriteBytes(dev / "ttyS0", "");
+    MakeTtyClassFolder(ttyClass);
     ASSERT_EQ(symlink(pty.Slave().c_str(), (byId / "usb-Maker_Logger_1234-if00-port0").c_str()), 0);
     {
         EnvironmentValue devVariable("ZELKORVA_DEV_DIR", dev.Path().c_str());
         EnvironmentValue byIdVariable("ZELKORVA_SERIAL_BY_ID", byId.Path().c_str());
+        EnvironmentValue ttyVariable("ZELKORVA_SYS_TTY_DIR", ttyClass.Path().c_str());
         EXPECT_EQ(SerialDevFolder(), dev.Path());
         EXPECT_EQ(SerialByIdFolder(), byId.Path());
+        EXPECT_EQ(SerialTtyClassFolder(), ttyClass.Path());
         std::vector<SerialPortInfo> ports;
         ASSERT_TRUE(ListSystemSerialPorts(&ports, nullptr));
         EXPECT_EQ(Shown(ports), (std::vector<std::string>{
                                     "by-id " + byId.Path() + "/usb-Maker_Logger_1234-if00-port0 -> " + pty.Slave(),
                                     "usb " + dev.Path() + "/ttyUSB3 -> ",
+                                    "serial " + dev.Path() + "/ttyS0 -> ",
                                 }));
     }
     for (const char* value : {(const char*)nullptr, ""}) {
         EnvironmentValue devVariable("ZELKORVA_DEV_DIR", value);
         EnvironmentValue byIdVariable("ZELKORVA_SERIAL_BY_ID", value);
+        EnvironmentValue ttyVariable("ZELKORVA_SYS_TTY_DIR", value);
         EXPECT_EQ(SerialDevFolder(), "/dev");
         EXPECT_EQ(SerialByIdFolder(), "/dev/serial/by-id");
+        EXPECT_EQ(SerialTtyClassFolder(), "/sys/class/tty");
     }
 }
 
@@ -160,12 +182,13 @@ TEST(SerialPorts, SortsByKindThenByNameWithNumbersInTheirOrder)
         {"COM10", "", "com"}, {"COM2", "", "com"},     {"/dev/cu.b", "", "cu"},  {"COM1", "", "com"},
         {"COM01", "", "com"}, {"/dev/ttyACM0", "", "acm"}, {"/dev/ttyUSB1", "", "usb"}, {"/x/by-id/z", "", "by-id"},
         {"/x/by-id/a9", "", "by-id"}, {"/x/by-id/a10", "", "by-id"}, {"/dev/cu.a", "", "cu"},
+        {"/dev/ttyS1", "", "serial"},
     };
     SortSerialPorts(&ports);
     std::vector<std::string> names;
     for (const SerialPortInfo& port : ports) names.push_back(port.name);
     EXPECT_EQ(names, (std::vector<std::string>{"/x/by-id/a9", "/x/by-id/a10", "/x/by-id/z", "/dev/ttyUSB1",
-                                               "/dev/ttyACM0", "/dev/cu.a", "/dev/cu.b", "COM01", "COM1", "COM2",
+                                               "/dev/ttyACM0", "/dev/ttyS1", "/dev/cu.a", "/dev/cu.b", "COM01", "COM1", "COM2",
                                                "COM10"}));
 }
 

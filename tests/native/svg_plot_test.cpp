@@ -65,6 +65,19 @@ std::vector<std::vector<XY>> Polylines(const std::string& svg)
     return lines;
 }
 
+// The centres of the dots drawn for records that stand alone, in the order they appear.
+std::vector<XY> Dots(const std::string& svg)
+{
+    std::vector<XY> dots;
+    const std::string start = "<circle class=\"lone\" cx=\"";
+    for (size_t at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
+        double x = atof(svg.c_str() + at + start.size());
+        size_t y = svg.find("cy=\"", at);
+        dots.push_back({x, atof(svg.c_str() + y + 4)});
+    }
+    return dots;
+}
+
 std::vector<XY> AllPoints(const std::string& svg)
 {
     std::vector<XY> all;
@@ -209,6 +222,8 @@ TEST(SvgPlot, TheLargestDatasetGivesASmallSvgThatRendersAndKeepsItsPeaks)
                 // The lowest and the highest of a column keep the order they came in.
                 for (size_t i = 1; i < line.size(); ++i) backwards += line[i].x < line[i - 1].x;
             }
+            // A column whose records between the gaps hold one value is a dot.
+            points += Dots(group).size();
             EXPECT_EQ(backwards, 0u) << colour;
             EXPECT_GT(points, 500u) << colour;
             EXPECT_LE(points, 4000u) << colour;
@@ -395,6 +410,33 @@ TEST(SvgPlot, CountersAloneAmongValuesBreakTheLines)
             EXPECT_EQ(lines[1].size(), 55u);
         }
     }
+}
+
+TEST(SvgPlot, ARecordThatStandsAloneIsADotInsideTheFrame)
+{
+    // The only record of its dataset: in the middle of its 0.04 s, not on the frame's left edge.
+    Plot one = PlotOf(CounterWithValues(0, 100, 200, 300), 25);
+    EXPECT_NE(one.svg.find("Dataset 7, sample frequency 25 Hz, 1 record<"), std::string::npos) << one.svg;
+    EXPECT_EQ(Polylines(one.svg).size(), 0u);
+    std::vector<XY> dots = Dots(one.svg);
+    ASSERT_EQ(dots.size(), 3u) << "one dot for each value";
+    for (const XY& dot : dots) EXPECT_NEAR(dot.x, (AREA_LEFT + AREA_RIGHT) / 2, 0.1);
+    EXPECT_LT(dots[2].y, dots[0].y) << "300 above 100";
+    EXPECT_NE(one.svg.find("r=\"3\" fill=\"#c83c32\""), std::string::npos) << "a dot of the value's colour";
+
+    // One record of values between counters alone, in 30 records: a dot where its time falls, and
+    // the runs of values before and after as lines.
+    std::string payload;
+    for (int i = 0; i < 30; ++i) {
+        if (i == 14 || i == 16) payload += CounterAlone(i);
+        else payload += CounterWithValues(i, i, i, i);
+    }
+    Plot between = PlotOf(payload, 10);
+    EXPECT_NE(between.svg.find(", 30 records<"), std::string::npos);
+    EXPECT_EQ(Polylines(between.svg).size(), 6u);
+    dots = Dots(between.svg);
+    ASSERT_EQ(dots.size(), 3u);
+    for (const XY& dot : dots) EXPECT_NEAR(dot.x, AREA_LEFT + 810.0 * 15 / 30, 0.1);
 }
 
 TEST(SvgPlot, ADatasetWithoutRecordsIsNothingToPlot)

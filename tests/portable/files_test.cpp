@@ -86,6 +86,54 @@ TEST(Files, AFileWrittenBesideItsTargetReplacesItWhole)
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"blocked", "id_7.txt", "id_7.txt.1.tmp"}));
 }
 
+TEST(Files, AnOpenFileTakesItsTargetsPlaceAndTheWritesGoOnIntoIt)
+{
+    ScratchFolder folder("moved");
+    std::string target = folder / "dump.bin";
+    WriteBytes(target, "an older dump");
+    WrittenFile file;
+    ASSERT_EQ(CreateFileBeside(target.c_str(), BINARY_FILE, &file, nullptr), 0);
+    fputs("first ", file.stream);
+    EXPECT_EQ(ReadBytes(target), "an older dump") << "the target is untouched until the move";
+    uint32_t error = 0;
+    ASSERT_EQ(MoveOpenFileInPlace(&file, &error), 0) << error;
+    EXPECT_EQ(std::string(file.path), target);
+    EXPECT_EQ(ReadBytes(target), "first ") << "what was written before the move is in it";
+    fputs("and later", file.stream);
+    EXPECT_EQ(CloseWrittenFile(&file, nullptr), 0);
+    EXPECT_EQ(ReadBytes(target), "first and later");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"dump.bin"});
+
+    // A folder in the way: the file stays open under its temporary name and keeps its bytes.
+    ASSERT_TRUE(CreateFolder(folder / "blocked"));
+    ASSERT_EQ(CreateFileBeside((folder / "blocked").c_str(), BINARY_FILE, &file, nullptr), 0);
+    fputs("kept", file.stream);
+    EXPECT_EQ(MoveOpenFileInPlace(&file, &error), ERR_MOVE_FAILED);
+    EXPECT_EQ(std::string(file.path), folder / "blocked.1.tmp");
+    fputs(" on", file.stream);
+    EXPECT_EQ(CloseWrittenFile(&file, nullptr), 0);
+    EXPECT_EQ(ReadBytes(folder / "blocked.1.tmp"), "kept on");
+    EXPECT_EQ(FolderEntries(folder / "blocked"), std::vector<std::string>{});
+}
+
+TEST(Files, TheRoomOnADiskIsToldForAFileAndItsFolderAlike)
+{
+    ScratchFolder folder("room");
+    WriteBytes(folder / "file.bin", "bytes");
+    DiskSpace ofFolder = {0, 0}, ofFile = {0, 0}, ofNewName = {0, 0};
+    ASSERT_EQ(GetDiskSpace(folder.Path().c_str(), &ofFolder, nullptr), 0);
+    ASSERT_EQ(GetDiskSpace((folder / "file.bin").c_str(), &ofFile, nullptr), 0);
+    // A name not taken yet is asked of the folder it would go in.
+    ASSERT_EQ(GetDiskSpace((folder / "not-yet.bin").c_str(), &ofNewName, nullptr), 0);
+    EXPECT_GT(ofFolder.freeBytes, 0u);
+    EXPECT_EQ(ofFile.disk, ofFolder.disk);
+    EXPECT_EQ(ofNewName.disk, ofFolder.disk);
+    DiskSpace missing = {0, 0};
+    uint32_t error = 0;
+    EXPECT_EQ(GetDiskSpace((folder / "no-such-folder/x.bin").c_str(), &missing, &error), ERR_DISK_SPACE_FAILED);
+    EXPECT_NE(error, 0u);
+}
+
 TEST(Files, FoldersAreMadeWithTheirParents)
 {
     ScratchFolder folder("folders");
@@ -135,6 +183,26 @@ TEST(Files, AFileIsReadInPiecesToItsEnd)
     uint32_t error = 0;
     EXPECT_EQ(OpenFileForReading((folder / "missing.bin").c_str(), &stream, &error), ERR_OPEN_FAILED);
     EXPECT_NE(error, 0u);
+}
+
+TEST(Files, TheSizeOfAFileIsKnownBeforeItIsReadButNotADevices)
+{
+    ScratchFolder folder("size");
+    WriteBytes(folder / "data.bin", std::string(70000, 'x'));
+    FILE* stream = nullptr;
+    ASSERT_EQ(OpenFileForReading((folder / "data.bin").c_str(), &stream, nullptr), 0);
+    uint64_t bytes = 0;
+    EXPECT_TRUE(SizeOfFileBeingRead(stream, &bytes));
+    EXPECT_EQ(bytes, 70000u);
+    fclose(stream);
+#ifdef _WIN32
+    const char* device = "NUL";
+#else
+    const char* device = "/dev/zero";
+#endif
+    ASSERT_EQ(OpenFileForReading(device, &stream, nullptr), 0);
+    EXPECT_FALSE(SizeOfFileBeingRead(stream, &bytes)) << "a device has no size to go by";
+    fclose(stream);
 }
 
 TEST(Files, TheSystemsTextEndsWithoutAFullStop)

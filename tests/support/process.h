@@ -25,18 +25,20 @@ struct ProgramRun {
 const uint64_t NO_FILE_SIZE_LIMIT = UINT64_MAX;
 
 #ifndef _WIN32
-// Caps every file this process (and what it executes) writes at bytes: a write past the cap fails
-// with EFBIG, as on a full disk, instead of raising SIGXFSZ, which would end the process. For a
-// child process only, on POSIX systems. False when the cap could not be set.
+// Caps every file this process (and what it executes) writes at bytes, as prlimit --fsize does: a
+// write past the cap raises SIGXFSZ, which ends a process that does not ignore it, and fails with
+// EFBIG in one that does. The signal's disposition is left as it is, so a program started after
+// it meets the cap as it would under a user's shell. For a child process only, on POSIX systems.
+// False when the cap could not be set.
 bool LimitFileSize(rlim_t bytes);
 #endif
 
 // A program started in the background; both outputs are gathered while it runs.
 class RunningProgram {
 public:
-    // With fileSizeLimit every file the program writes is capped at that many bytes (LimitFileSize;
-    // POSIX systems only: on Windows a limit starts nothing); the pipes of its output are not
-    // files, so the cap does not reach them.
+    // With fileSizeLimit every file the program writes is capped at that many bytes (LimitFileSize,
+    // SIGXFSZ left to the program; POSIX systems only: on Windows a limit starts nothing); the pipes
+    // of its output are not files, so the cap does not reach them.
     RunningProgram(const std::string& program, const std::vector<std::string>& args,
                    uint64_t fileSizeLimit = NO_FILE_SIZE_LIMIT);
     ~RunningProgram();  // ends it if it still runs

@@ -30,7 +30,7 @@ void GatherUntilClosed(int fd, std::mutex* lock, std::string* text)
 bool LimitFileSize(rlim_t bytes)
 {
     struct rlimit limit = {bytes, bytes};
-    return signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
 RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
