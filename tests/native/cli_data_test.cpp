@@ -336,6 +336,59 @@ TEST(CliData, CsvFilesReadBackAsTheValues)
               "['0.200000', '256', '', '', ''], ['0.300000', '257', '', '', ''], ['0.400000', '258', '', '', '']]\n");
 }
 
+// The rows as they must read: the time i / f in whole microseconds, rounded half up, reckoned here
+// on its own; one counter alone in five.
+std::string ExpectedCsv(int frequency, int records, bool values)
+{
+    std::string rows = "time_s,counter,x,y,z\r\n";
+    char row[96];
+    for (long long i = 0; i < records; ++i) {
+        long long micro = (i * 2000000 + frequency) / (2 * frequency);
+        int counter = (int)(i * 7 % 16384), x = (int)(i % 4096) - 2048;
+        if (values && i % 5 != 4)
+            snprintf(row, sizeof row, "%lld.%06lld,%d,%d,%d,%d\r\n", micro / 1000000, micro % 1000000, counter, x, -x - 1,
+                     (int)(i % 2048));
+        else
+            snprintf(row, sizeof row, "%lld.%06lld,%d,,,\r\n", micro / 1000000, micro % 1000000, counter);
+        rows += row;
+    }
+    return rows;
+}
+
+std::string CsvPayload(int records, bool values)
+{
+    std::string payload;
+    for (int i = 0; i < records; ++i) {
+        int counter = (int)((long long)i * 7 % 16384), x = i % 4096 - 2048;
+        payload += values && i % 5 != 4 ? CounterWithValues(counter, x, -x - 1, i % 2048) : CounterAlone(counter);
+    }
+    return payload;
+}
+
+TEST(CliData, LongCsvFilesKeepEveryTimeAndValue)
+{
+    ScratchFolder folder;
+    // Far more rows than one write holds; at 7 Hz times that round up and down; at 1 Hz past 100,000 s.
+    WriteBytes(folder / "dump.bin", DumpRecord(5, 7, CsvPayload(30000, true)) + DumpRecord(6, 1, CsvPayload(100010, false)) +
+                                        DumpRecord(7, 255, CsvPayload(3000, true)));
+    ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "out", "--format", "csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const struct {
+        const char* file;
+        int frequency, records;
+        bool values;
+    } files[] = {{"id_5.csv", 7, 30000, true}, {"id_6.csv", 1, 100010, false}, {"id_7.csv", 255, 3000, true}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.file);
+        std::string written = ReadBytes(folder / "out" + "/" + file.file);
+        std::string expected = ExpectedCsv(file.frequency, file.records, file.values);
+        size_t same = 0;
+        while (same < written.size() && same < expected.size() && written[same] == expected[same]) ++same;
+        EXPECT_TRUE(written == expected) << "they part at byte " << same << ": \"" << written.substr(same, 40) << "\" for \""
+                                         << expected.substr(same, 40) << "\"";
+    }
+}
+
 TEST(CliData, AWriteThatFailsLeavesNoHalfFile)
 {
     // 200 records of three values: a CSV file and a plot of some kilobytes.
