@@ -3,6 +3,9 @@
 
 #include <stdio.h>
 
+#include <atomic>
+#include <thread>
+
 #include "../common/files.h"
 #include "../common/result_codes.h"
 #include "../data/dataset_csv.h"
@@ -21,6 +24,13 @@ int32_t ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes
     FILE* file = nullptr;
     int32_t result = OpenFileForReading(path.c_str(), &file, systemError);
     if (result != 0) return result;
+    // Grown piece by piece, the bytes would be copied again at every growth: the file's size,
+    // where the system tells it, gives them their room at once.
+    if (fseek(file, 0, SEEK_END) == 0) {
+        long size = ftell(file);
+        rewind(file);
+        if (size > 0 && (unsigned long)size <= LARGEST_DUMP) bytes->reserve((size_t)size);
+    }
     unsigned char piece[65536];
     size_t got = 0;
     while ((result = ReadFromFile(file, piece, sizeof piece, &got, systemError)) == 0 && got > 0) {
@@ -35,21 +45,59 @@ int32_t ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes
     return result;
 }
 
-// Writes one dataset file, unless a file is there and force is not given; false, with the
-// reason said, when it is not written.
-bool SaveDatasetAs(const std::string& path, const DatasetEntry& entry, bool csv, bool force)
+// One dataset file of a save, and how its writing went.
+struct FileToSave {
+    std::string path;
+    const DatasetEntry* entry;
+    bool kept;        // a file is there, and force was not given
+    int32_t result;   // 0, or the file module's result
+    uint32_t error;   // the system's number with it
+};
+
+// The most threads that write a save's files.
+const unsigned SAVE_THREADS = 4;
+
+void WriteFileToSave(FileToSave* file, bool csv, bool force)
 {
-    if (!force && PathExists(path.c_str())) {
-        Error(EXIT_FILE, path + ": the file exists; --force replaces it");
+    file->kept = !force && PathExists(file->path.c_str());
+    file->result = 0;
+    file->error = 0;
+    if (file->kept) return;
+    const char* path = file->path.c_str();
+    file->result = csv ? SaveDatasetCsvFile(path, *file->entry, &file->error)
+                       : SaveDatasetFile(path, *file->entry, &file->error);
+}
+
+// Writes the files, each unless a file is there and force is not given. They do not depend on
+// one another, and formatting their text is most of the work: a few threads write them at once,
+// each file by one thread from its start to its end.
+void WriteFilesToSave(std::vector<FileToSave>* files, bool csv, bool force)
+{
+    std::atomic<size_t> next{0};
+    auto writeFiles = [&] {
+        for (size_t i = next++; i < files->size(); i = next++) WriteFileToSave(&(*files)[i], csv, force);
+    };
+    unsigned threads = std::thread::hardware_concurrency();
+    if (threads > SAVE_THREADS) threads = SAVE_THREADS;
+    if (threads > files->size()) threads = (unsigned)files->size();
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(writeFiles);
+    writeFiles();
+    for (std::thread& helper : helpers) helper.join();
+}
+
+// Says how the writing of a file went; false when it was not written.
+bool ReportFileSaved(const FileToSave& file)
+{
+    if (file.kept) {
+        Error(EXIT_FILE, file.path + ": the file exists; --force replaces it");
         return false;
     }
-    uint32_t error = 0;
-    int32_t saved = csv ? SaveDatasetCsvFile(path.c_str(), entry, &error) : SaveDatasetFile(path.c_str(), entry, &error);
-    if (saved != 0) {
-        Error(EXIT_FILE, FileProblem(path, "cannot write the file", error));
+    if (file.result != 0) {
+        Error(EXIT_FILE, FileProblem(file.path, "cannot write the file", file.error));
         return false;
     }
-    fprintf(stderr, "wrote %s\n", path.c_str());
+    fprintf(stderr, "wrote %s\n", file.path.c_str());
     return true;
 }
 
@@ -118,12 +166,18 @@ int SaveDatasets(const DumpSurvey& survey, const CliOptions& options, const std:
     bool csv = options.format == "csv";
     DatasetFileNamer namer;
     StartDatasetFileNames(&namer);
+    std::vector<FileToSave> files;
     for (const DatasetEntry& entry : survey.datasets) {
         if (!all && !options.selected[entry.id & 0xFF]) continue;
         char name[64];  // "id_255_" and the longest count fit many times
         NextDatasetFileName(&namer, entry.id, csv ? "csv" : "txt", name, sizeof name);
         // Joined here, never cut: a path the system does not take is reported as such.
-        if (!SaveDatasetAs(folder + "/" + name, entry, csv, options.force)) code = FirstInPrecedence(code, EXIT_FILE);
+        files.push_back({folder + "/" + name, &entry, false, 0, 0});
+    }
+    WriteFilesToSave(&files, csv, options.force);
+    // In the datasets' order, whichever thread wrote them.
+    for (const FileToSave& file : files) {
+        if (!ReportFileSaved(file)) code = FirstInPrecedence(code, EXIT_FILE);
     }
     return code;
 }

@@ -154,6 +154,11 @@ TEST(CliData, ACutOffDumpIsStillSavedAndEveryDatasetBeyondTheListsTableToo)
         ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "out"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(FolderEntries(folder / "out").size(), 300u);
+        // Said in the datasets' order, however many files are written at once.
+        std::string said;
+        for (int i = 0; i < 300; ++i)
+            said += "wrote " + folder / "out/id_" + std::to_string(i % 256) + (i >= 256 ? "_2" : "") + ".txt\n";
+        EXPECT_EQ(run.err, said);
         // Record 299: id 43 for the second time, 100 Hz, three counters 128 alone (bytes 80 80).
         EXPECT_EQ(ReadBytes(folder / "out/id_43_2.txt"),
                   "Dataset 43, sample frequency 100 Hz, 3 samples\r\n0,\t\t128\r\n1,\t\t128\r\n2,\t\t128\r\n");
