@@ -18,3 +18,14 @@ uint32_t DiscardLineInput(SerialLine* line)
     PurgeComm((HANDLE)line->handle, PURGE_RXCLEAR);
     return status.cbInQue;
 }
+
+uint32_t ReadLineInput(SerialLine* line, unsigned char* into, uint32_t capacity)
+{
+    DWORD errors = 0;
+    COMSTAT status;
+    ZeroMemory(&status, sizeof status);
+    if (!ClearCommError((HANDLE)line->handle, &errors, &status) || status.cbInQue == 0) return 0;
+    // No more than the driver's queue holds, so the read returns at once.
+    DWORD wanted = status.cbInQue < capacity ? status.cbInQue : capacity, got = 0;
+    return ReadFile((HANDLE)line->handle, into, wanted, &got, nullptr) ? got : 0;
+}
