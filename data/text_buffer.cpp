@@ -4,8 +4,9 @@
 #include <stdlib.h>
 
 // Two digits per division.
-extern const char DIGIT_PAIRS[201] = "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-                           "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+extern const char DIGIT_PAIRS[201] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
 
 namespace {
 
@@ -82,15 +83,6 @@ char* PutUnsigned(char* out, uint32_t value)
         at[-1] = (char)('0' + value);
     }
     return end;
-}
-
-char* PutSigned(char* out, int32_t value)
-{
-    if (value < 0) {
-        *out++ = '-';
-        return PutUnsigned(out, 0U - (uint32_t)value);
-    }
-    return PutUnsigned(out, (uint32_t)value);
 }
 
 void StartDecimalCount(DecimalCount* count)

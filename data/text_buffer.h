@@ -52,7 +52,6 @@ inline void EndTextPiece(TextBuffer* text, const char* end)
 
 // Writes value in decimal at out and returns the end.
 char* PutUnsigned(char* out, uint32_t value);
-char* PutSigned(char* out, int32_t value);
 
 // "00" to "99".
 extern const char DIGIT_PAIRS[201];
