@@ -5,6 +5,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
+#include <thread>
+
 #include "../common/files.h"
 #include "../common/result_codes.h"
 #include "../data/dataset_csv.h"
@@ -70,22 +73,61 @@ WholeFile ReadWholeFile(const std::string& path, SavedDump* dump, uint32_t* syst
     return outcome;
 }
 
+// One dataset file of a save, and how its writing went.
+struct FileToSave {
+    std::string path;
+    const DatasetEntry* entry;
+    bool kept;        // a file is there, and force was not given
+    int32_t result;   // 0, or the file module's result
+    uint32_t error;   // the system's number with it
+};
+
+// The most threads that write a save's files.
+const unsigned SAVE_THREADS = 4;
+
+void WriteFileToSave(FileToSave* file, bool csv, bool force)
+{
+    file->kept = !force && PathExists(file->path.c_str());
+    file->result = 0;
+    file->error = 0;
+    if (file->kept) return;
+    const char* path = file->path.c_str();
+    file->result = csv ? SaveDatasetCsvFile(path, *file->entry, &file->error)
+                       : SaveDatasetFile(path, *file->entry, &file->error);
+}
+
+// Writes the files, each unless a file is there and force is not given. They do not depend on
+// one another, and formatting their text is most of the work: a few threads write them at once,
+// each file by one thread from its start to its end.
+void WriteFilesToSave(std::vector<FileToSave>* files, bool csv, bool force)
+{
+    std::atomic<size_t> next{0};
+    auto writeFiles = [&] {
+        for (size_t i = next++; i < files->size(); i = next++) WriteFileToSave(&(*files)[i], csv, force);
+    };
+    unsigned threads = std::thread::hardware_concurrency();
+    if (threads > SAVE_THREADS) threads = SAVE_THREADS;
+    if (threads > files->size()) threads = (unsigned)files->size();
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(writeFiles);
+    writeFiles();
+    for (std::thread& helper : helpers) helper.join();
+}
+
 enum SaveOutcome { FILE_SAVED, FILE_EXISTS, FILE_NOT_WRITTEN };
 
-// Writes one dataset file, unless a file is there and force is not given; said on standard error.
-SaveOutcome SaveDatasetAs(const std::string& path, const DatasetEntry& entry, bool csv, bool force)
+// Says how the writing of a file went, on standard error.
+SaveOutcome ReportFileSaved(const FileToSave& file)
 {
-    if (!force && PathExists(path.c_str())) {
-        Error(EXIT_FILE, Quoted(path) + ": the file exists; --force replaces it");
+    if (file.kept) {
+        Error(EXIT_FILE, Quoted(file.path) + ": the file exists; --force replaces it");
         return FILE_EXISTS;
     }
-    uint32_t error = 0;
-    int32_t saved = csv ? SaveDatasetCsvFile(path.c_str(), entry, &error) : SaveDatasetFile(path.c_str(), entry, &error);
-    if (saved != 0) {
-        Error(EXIT_FILE, FileProblem(path, "cannot write the file", error));
+    if (file.result != 0) {
+        Error(EXIT_FILE, FileProblem(file.path, "cannot write the file", file.error));
         return FILE_NOT_WRITTEN;
     }
-    Note("wrote %s\n", Quoted(path).c_str());
+    Note("wrote %s\n", Quoted(file.path).c_str());
     return FILE_SAVED;
 }
 
@@ -162,17 +204,22 @@ int SaveDatasets(const DumpSurvey& survey, const CliOptions& options, const std:
     bool csv = options.format == "csv";
     DatasetFileNamer namer;
     StartDatasetFileNames(&namer);
+    std::vector<FileToSave> files;
     for (const DatasetEntry& entry : survey.datasets) {
         if (!all && !options.selected[entry.id & 0xFF]) continue;
         char name[64];  // "id_255_" and the longest count fit many times
         NextDatasetFileName(&namer, entry.id, csv ? "csv" : "txt", name, sizeof name);
         // Joined here, never cut: a path the system does not take is reported as such.
-        std::string path = folder + "/" + name;
-        SaveOutcome outcome = SaveDatasetAs(path, entry, csv, options.force);
+        files.push_back({folder + "/" + name, &entry, false, 0, 0});
+    }
+    WriteFilesToSave(&files, csv, options.force);
+    // In the datasets' order, whichever thread wrote them.
+    for (const FileToSave& file : files) {
+        SaveOutcome outcome = ReportFileSaved(file);
         if (outcome != FILE_SAVED) code = FirstInPrecedence(code, EXIT_FILE);
         if (report == nullptr) continue;
-        if (outcome == FILE_SAVED) report->written.push_back(path);
-        if (outcome == FILE_EXISTS) report->refusedIds.push_back(entry.id);
+        if (outcome == FILE_SAVED) report->written.push_back(file.path);
+        if (outcome == FILE_EXISTS) report->refusedIds.push_back(file.entry->id);
     }
     return code;
 }

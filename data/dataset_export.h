@@ -22,10 +22,17 @@ enum {
 // Returns 0; ERR_INVALID_ARG, writing nothing, when stream or entries is null or count is below 1.
 int32_t WriteDatasetsText(FILE* stream, const DatasetEntry* entries, int32_t count);
 
+// The same text with every line ending in CR LF, for a stream that stores the bytes as written
+// (BINARY_FILE): the program's own text files are written so, in large writes, with nothing
+// translated behind the writer, and come out byte for byte as a text stream would store the text
+// of WriteDatasetsText. The same arguments and results.
+int32_t WriteDatasetsCrLfText(FILE* stream, const DatasetEntry* entries, int32_t count);
+
 // Checks the same arguments as WriteDatasetsText and writes nothing.
 int32_t WriteDatasetsBinary(FILE* stream, const DatasetEntry* entries, int32_t count);
 
-// Creates or empties the file at path and writes the entries in the given format.
+// Creates or empties the file at path and writes the entries in the given format, the text with
+// CR LF line ends (WriteDatasetsCrLfText).
 // Returns the writer's result; ERR_INVALID_ARG when path or entries is null or count is below 1
 // (no file is touched), or for a format index other than 0, 1 and 2 (the file is already emptied);
 // ERR_OPEN_FAILED when the file cannot be opened for writing.

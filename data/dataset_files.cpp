@@ -27,10 +27,11 @@ void NextDatasetFileName(DatasetFileNamer* namer, int32_t id, const char* extens
 
 static void WriteOneDataset(FILE* stream, const void* entry)
 {
-    WriteDatasetsText(stream, (const DatasetEntry*)entry, 1);
+    WriteDatasetsCrLfText(stream, (const DatasetEntry*)entry, 1);
 }
 
 int32_t SaveDatasetFile(const char* path, const DatasetEntry& entry, uint32_t* systemError)
 {
-    return WriteFileBeside(path, CRLF_TEXT_FILE, WriteOneDataset, &entry, systemError);
+    // The writer puts the CR LF in itself: the file stores its bytes as they are written.
+    return WriteFileBeside(path, BINARY_FILE, WriteOneDataset, &entry, systemError);
 }

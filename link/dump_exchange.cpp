@@ -37,11 +37,32 @@ static bool SendCommand(const DumpPort* port, unsigned char command)
     return true;
 }
 
-// The logger needs its time to wake up; the front end gets its turn between the slices.
+// How late the first slice of the pause is taken to end: a timer tick on Windows (15.6 ms).
+static const uint32_t FIRST_SLICE_LATENESS_MS = 16;
+
+// The logger needs its time to wake up: WAKE_UP_PAUSE_MS on the port's clock from the pause's
+// start, so that the slices' lateness (a sleep ends up to a timer tick late) does not add up; the
+// front end gets its turn after each slice. A slice is shortened by the lateness of the one
+// before, so the turns stay at most IDLE_INTERVAL_MS apart. A wait lasts at least the time asked
+// for, so the slices also tell how long the pause has lasted where the clock has not moved as far
+// (a clock coarser than a slice, or a test's recorder in place of the sleep).
 static void WakeUpPause(const DumpPort* port)
 {
-    for (uint32_t waited = 0; waited < WAKE_UP_PAUSE_MS; waited += IDLE_INTERVAL_MS) {
-        port->wait(port->context, IDLE_INTERVAL_MS);
+    uint32_t start = port->milliseconds(port->context);
+    uint32_t asked = 0;
+    uint32_t late = FIRST_SLICE_LATENESS_MS;
+    for (;;) {
+        uint32_t before = port->milliseconds(port->context);
+        uint32_t passed = before - start;
+        if (passed < asked) passed = asked;
+        if (passed >= WAKE_UP_PAUSE_MS) return;
+        uint32_t slice = IDLE_INTERVAL_MS - late;
+        if (slice > WAKE_UP_PAUSE_MS - passed) slice = WAKE_UP_PAUSE_MS - passed;
+        port->wait(port->context, slice);
+        asked += slice;
+        uint32_t took = port->milliseconds(port->context) - before;
+        late = took > slice ? took - slice : 0;
+        if (late > IDLE_INTERVAL_MS / 2) late = IDLE_INTERVAL_MS / 2;
         Idle(port);
     }
 }

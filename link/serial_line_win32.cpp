@@ -144,14 +144,35 @@ int32_t CloseSerialLine(SerialLine* line)
     return closed ? 0 : ERR_CLOSE_FAILED;
 }
 
-// Sleep may wake a tick early; the tick count says when the time has really passed.
+// The performance counter: steady like the tick count, which the user's clock settings do not
+// move either, but fine enough to time the wake-up pause to the millisecond, where the tick count
+// moves in steps of a timer tick (15.6 ms).
+static LONGLONG CounterNow()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+static LONGLONG CounterPerSecond()
+{
+    static const LONGLONG perSecond = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return frequency.QuadPart;
+    }();
+    return perSecond;
+}
+
+// Sleep may wake a tick early; the counter says when the time has really passed.
 static void SleepAtLeast(uint32_t milliseconds)
 {
-    DWORD start = GetTickCount();
+    LONGLONG perSecond = CounterPerSecond();
+    LONGLONG end = CounterNow() + ((LONGLONG)milliseconds * perSecond + 999) / 1000;
     for (;;) {
-        DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= milliseconds) return;
-        Sleep(milliseconds - elapsed);
+        LONGLONG left = end - CounterNow();
+        if (left <= 0) return;
+        Sleep((DWORD)((left * 1000 + perSecond - 1) / perSecond));
     }
 }
 
@@ -194,10 +215,10 @@ static void LineWait(void*, uint32_t milliseconds)
     PauseSleep(milliseconds);
 }
 
-// The tick count is steady: the user's clock settings do not move it.
 static uint32_t LineMilliseconds(void*)
 {
-    return GetTickCount();
+    LONGLONG now = CounterNow(), perSecond = CounterPerSecond();
+    return (uint32_t)(now / perSecond * 1000 + now % perSecond * 1000 / perSecond);
 }
 
 DumpPort SerialLineDumpPort(SerialLine* line)

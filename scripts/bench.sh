@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Prints the benchmark figures. Figures, not pass or fail.
-#  - the decoder and the text export, natively and under Wine (16 MiB dump of 256 datasets);
+# Prints the benchmark figures, and at the end each one that has a goal beside its goal. Figures,
+# not pass or fail.
+#  - the decoder and the dataset files as the programs write them, natively and under Wine
+#    (16 MiB dump of 256 datasets): SaveDatasetFile one dataset after another (the GUI's save) and
+#    the command-line tool's export path, text and CSV, against copying the files they wrote;
 #  - the dataset preview under Wine on a 16 MiB dataset: opening, painting, a resize;
 #  - the real DownloadDump under Wine: unpaced 4 MiB (host throughput against the line rate) and
 #    paced at 115200 baud 1 MiB (elapsed time against 3 s + N / 11,520 s), with a screenshot of
 #    the progress dialog taken during the paced transfer (build/bench/progress.png);
-#  - the main road through the real zelkorva.exe, driven from outside: a 1 MiB dump of 128
-#    datasets paced at 115200 baud, from the click on "Ladda ner" to the datasets listed, and
-#    saving them all against fwrite of as many bytes;
+#  - the main road through the real zelkorva.exe, driven from outside, paced at 115200 baud: a
+#    1 MiB dump of 128 datasets from the click on "Ladda ner" to the datasets listed, and saving
+#    them all against fwrite of as many bytes; and a 40-byte dump from the click to the closing
+#    "Read status" box, three times;
 #  - zelkorva-cli natively: a 1 MiB dump paced at 115200 baud (elapsed against 3 s + N / 11,520 s),
-#    the export of a 16 MiB dump of 256 datasets (against writing as many bytes at once, and as CSV
-#    against the text export), and three
-#    paced 200 KB downloads at once against one (scripts/bench-cli-parallel.sh).
+#    the CPU time of a paced 200 KB download, the export of a 16 MiB dump of 256 datasets as text
+#    and as CSV against cp -r of the files it wrote (the two in turn, nine times each, medians), and
+#    three paced 200 KB downloads at once against one (scripts/bench-cli-parallel.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -19,21 +23,34 @@ bash "$root/scripts/build.sh" native >/dev/null
 bash "$root/scripts/build.sh" win32 >/dev/null
 out="$root/build/bench"
 mkdir -p "$out"
+# Each figure with a goal, "what|figure|goal", printed together at the end: the figures of the
+# goals' table first, in its order, then those measured under Wine.
+summary=()
+wine_summary=()
+# The ratio of the data line that starts with $1 in file $2.
+ratio_of() { sed -n "s/^$1.*; ratio \([0-9.]*\).*/\1/p" "$2"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
 echo "== data, native"
-"$root/build/native/bin/bench_data" "$out"
+"$root/build/native/bin/bench_data" "$out" 2>"$out/bench-data-messages.txt" | tee "$out/data-native.txt"
 
 source "$root/scripts/wine-env.sh"
 sims=()
 finish() {
   local pid
   for pid in "${sims[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-  rm -f "$WINEPREFIX"/dosdevices/com3 "$WINEPREFIX"/dosdevices/com4 "$WINEPREFIX"/dosdevices/com5
+  rm -f "$WINEPREFIX"/dosdevices/com3 "$WINEPREFIX"/dosdevices/com4 "$WINEPREFIX"/dosdevices/com5 \
+    "$WINEPREFIX"/dosdevices/com6
   wine_env_stop
 }
 trap finish EXIT
 wine_env_start "$root/build/win32"
 echo "== data, Windows build under Wine"
-(cd "$out" && wine "$root/build/win32/bin/bench_data.exe" . | tr -d '\r')
+# Standard error to a file: under Wine each line written to /dev/null costs more than a millisecond.
+(cd "$out" && wine "$root/build/win32/bin/bench_data.exe" . 2>bench-data-messages.txt | tr -d '\r') |
+  tee "$out/data-wine.txt"
+wine_summary+=("export, text, under Wine (in the process) / copying its files|$(ratio_of "export, text" "$out/data-wine.txt")|at most 1.5")
+wine_summary+=("export, CSV, under Wine (in the process) / copying its files|$(ratio_of "export, CSV" "$out/data-wine.txt")|at most 2.5")
 echo "== the dataset preview under Wine, 16 MiB dataset"
 wine "$root/build/win32/bin/bench_preview.exe" | tr -d '\r'
 
@@ -46,7 +63,10 @@ datasets=""
 for i in $(seq 1 128); do datasets="$datasets${datasets:+,}$i:50:1024:xyz"; done
 "$sim" --datasets "$datasets" --link "$WINEPREFIX/dosdevices/com5" >/dev/null &
 sims+=($!)
-for port in com3 com4 com5; do
+# 40 bytes: 5 + 3 x 8 and 5 + 3 x 2.
+"$sim" --datasets "7:25:3:xyz,8:10:3:counter" --link "$WINEPREFIX/dosdevices/com6" >/dev/null &
+sims+=($!)
+for port in com3 com4 com5 com6; do
   for _ in $(seq 1 600); do [ -L "$WINEPREFIX/dosdevices/$port" ] && break; sleep 0.05; done
 done
 echo "== transfer under Wine, unpaced, 4 MiB"
@@ -61,6 +81,14 @@ echo "screenshot during the paced transfer: $out/progress.png"
 echo "== the main road through zelkorva.exe under Wine, paced at 115200 baud, 1 MiB"
 rm -rf "$out/gui" && mkdir -p "$out/gui"
 wine "$root/build/win32/bin/bench_gui.exe" COM5 "$(winepath -w "$out/gui" 2>/dev/null)" | tr -d '\r'
+echo "== zelkorva.exe under Wine, paced at 115200 baud, a 40-byte dump, three times"
+for round in 1 2 3; do
+  rm -rf "$out/gui-small" && mkdir -p "$out/gui-small"
+  wine "$root/build/win32/bin/bench_gui.exe" COM6 "$(winepath -w "$out/gui-small" 2>/dev/null)" | tr -d '\r' |
+    tee "$out/gui-small-$round.txt" | grep -E '^(download|click)'
+done
+small=$(for round in 1 2 3; do sed -n 's/^click to "Read status" \/ line limit: //p' "$out/gui-small-$round.txt"; done | median)
+gui_summary="GUI, 40-byte dump, click to \"Read status\" / line time (3 s + N / 11,520 s)|$small|at most 1.05"
 
 echo "== zelkorva-cli, native, paced at 115200 baud, 1 MiB"
 cli="$root/build/native/bin/zelkorva-cli"
@@ -68,43 +96,63 @@ rm -rf "$out/cli" && mkdir -p "$out/cli"
 "$sim" --datasets "$datasets" >"$out/cli/slave.txt" &
 sims+=($!)
 for _ in $(seq 1 600); do [ -s "$out/cli/slave.txt" ] && break; sleep 0.05; done
-start=$(date +%s.%N)
+start=$EPOCHREALTIME
 "$cli" download "$(head -n 1 "$out/cli/slave.txt")" --dump "$out/cli/paced.bin" >/dev/null 2>&1
-end=$(date +%s.%N)
+end=$EPOCHREALTIME
 bytes=$(stat -c %s "$out/cli/paced.bin")
 awk -v s="$start" -v e="$end" -v n="$bytes" 'BEGIN {
   limit = 3 + n / 11520; printf "%d bytes in %.2f s; line limit %.2f s; ratio %.4f\n", n, e - s, limit, (e - s) / limit }'
 
-echo "== zelkorva-cli export, native, 16 MiB dump of 256 datasets"
+echo "== zelkorva-cli, native, the CPU time of one paced 200 KB download"
+"$sim" --datasets "7:25:25000:xyz" >"$out/cli/slave-200k.txt" &
+sims+=($!)
+for _ in $(seq 1 600); do [ -s "$out/cli/slave-200k.txt" ] && break; sleep 0.05; done
+# The shell's times for its children: the download's user and system seconds.
+cpu=$( (
+  "$cli" download "$(head -n 1 "$out/cli/slave-200k.txt")" -o "$out/cli/200k" >/dev/null 2>&1
+  times
+) | awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.3f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }')
+echo "user + system: $cpu s"
+cpu_summary="CPU of one paced 200 KB download, zelkorva-cli, in seconds|$cpu|at most 0.25"
+
+echo "== zelkorva-cli export, native, 16 MiB dump of 256 datasets, against cp -r of its files"
 big=""
 for i in $(seq 0 255); do big="$big${big:+,}$i:50:8191:xyz"; done
 "$sim" --exchanges 0 --datasets "$big" --write-dump "$out/cli/big.bin"
-best_export=999; best_write=999
-for round in 1 2 3; do
-  rm -rf "$out/cli/export"
-  start=$(date +%s.%N); "$cli" export "$out/cli/big.bin" -o "$out/cli/export" 2>/dev/null; end=$(date +%s.%N)
-  best_export=$(awk -v a="$best_export" -v t="$(awk -v s="$start" -v e="$end" 'BEGIN{print e-s}')" 'BEGIN{print (t<a)?t:a}')
-done
-text=$(cat "$out/cli/export"/id_*.txt | wc -c)
-for round in 1 2 3; do
-  start=$(date +%s.%N); head -c "$text" /dev/zero >"$out/cli/reference.bin"; end=$(date +%s.%N)
-  best_write=$(awk -v a="$best_write" -v t="$(awk -v s="$start" -v e="$end" 'BEGIN{print e-s}')" 'BEGIN{print (t<a)?t:a}')
-done
-awk -v x="$best_export" -v w="$best_write" -v n="$text" 'BEGIN {
-  printf "export: %d bytes of text in 256 files in %.3f s; writing as many bytes to one file %.3f s; ratio %.1f\n",
-         n, x, w, x / w }'
-best_csv=999
-for round in 1 2 3; do
-  rm -rf "$out/cli/csv"
-  start=$(date +%s.%N); "$cli" export "$out/cli/big.bin" --format csv -o "$out/cli/csv" 2>/dev/null; end=$(date +%s.%N)
-  best_csv=$(awk -v a="$best_csv" -v t="$(awk -v s="$start" -v e="$end" 'BEGIN{print e-s}')" 'BEGIN{print (t<a)?t:a}')
-done
-csv=$(cat "$out/cli/csv"/id_*.csv | wc -c)
-awk -v c="$best_csv" -v x="$best_export" -v n="$csv" 'BEGIN {
-  printf "export --format csv: %d bytes of CSV in 256 files in %.3f s; against the text export %.1f times\n",
-         n, c, c / x }'
-rm -rf "$out/cli/csv"
-rm -f "$out/cli/reference.bin" "$out/cli/big.bin"
+# The export and cp -r of what it wrote, in turn, nine times: the median of the pairs' ratios.
+export_against_cp() {
+  local format=$1 round start end ratios=() written copied
+  for round in $(seq 1 9); do
+    rm -rf "$out/cli/export" "$out/cli/copy"
+    start=$EPOCHREALTIME
+    "$cli" export "$out/cli/big.bin" --format "$format" -o "$out/cli/export" 2>/dev/null
+    end=$EPOCHREALTIME
+    written=$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')
+    start=$EPOCHREALTIME
+    cp -r "$out/cli/export" "$out/cli/copy"
+    end=$EPOCHREALTIME
+    copied=$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')
+    ratios+=("$(awk -v w="$written" -v c="$copied" 'BEGIN { print w / c }') $written $copied")
+  done
+  local bytes
+  bytes=$(cat "$out/cli/export"/id_* | wc -c)
+  printf '%s\n' "${ratios[@]}" | sort -g | awk -v n="$bytes" -v f="$format" '{ r[NR] = $1; w[NR] = $2; c[NR] = $3 }
+    END { m = int((NR + 1) / 2); printf "%s: %d bytes in 256 files in %.3f s; cp -r %.3f s; median ratio %.2f\n",
+          f, n, w[m], c[m], r[m] }'
+  rm -rf "$out/cli/export" "$out/cli/copy"
+}
+export_against_cp text | tee "$out/cli/export-text.txt"
+export_against_cp csv | tee "$out/cli/export-csv.txt"
+summary+=("export of a 16 MiB dump, text / cp -r of its files|$(sed -n 's/.*median ratio //p' "$out/cli/export-text.txt")|at most 1.5")
+summary+=("export of the same as CSV / cp -r of its files|$(sed -n 's/.*median ratio //p' "$out/cli/export-csv.txt")|at most 2.5")
+summary+=("$gui_summary" "$cpu_summary" "${wine_summary[@]}")
+rm -f "$out/cli/big.bin"
 
 echo "== zelkorva-cli, native, three paced 200 KB downloads at once against one"
 bash "$root/scripts/bench-cli-parallel.sh" --no-build
+
+echo "== against the goals"
+for line in "${summary[@]}"; do
+  IFS='|' read -r what figure goal <<<"$line"
+  printf '%s: %s (goal: %s)\n' "$what" "${figure:-none}" "$goal"
+done

@@ -1,25 +1,40 @@
-// Prints the data modules' figures for a 16 MiB dump of 256 three-axis datasets: decode time, text
-// export throughput, and as the physical reference the throughput of fwrite for as many bytes.
-// Runs natively and, cross-built, under Wine. Usage: bench_data [OUTPUT_FOLDER]
+// Prints the data modules' figures for a 16 MiB dump of 256 three-axis datasets: the decode time,
+// and the files as the programs write them against copying those files one by one, as cp -r
+// does: SaveDatasetFile for each dataset in turn (the GUI's save), and the command-line tool's
+// export path (RunExport, text and CSV). Medians of rounds that take turns. Runs natively and,
+// cross-built, under Wine. The export's own messages go to standard error.
+// Usage: bench_data [OUTPUT_FOLDER]
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "cli/cli_options.h"
+#include "cli/export_command.h"
+#include "common/files.h"
 #include "common/log_file.h"
-#include "data/dataset_export.h"
+#include "data/dataset_files.h"
 #include "data/dump_decoder.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
 
+const int ROUNDS = 7;
+
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // 256 datasets, each 8,191 records of a counter and three values: 16,776,448 bytes.
@@ -43,11 +58,73 @@ std::vector<unsigned char> MakeDump()
     return dump;
 }
 
+// The file of the dataset with this id in folder (every id comes once in the dump).
+std::string DatasetFile(const std::string& folder, int32_t id, const char* extension)
+{
+    char name[64];
+    FormatDatasetFileName(name, sizeof name, id, 1, extension);
+    return folder + "/" + name;
+}
+
+void RemoveDatasetFiles(const std::string& folder, int32_t count, const char* extension)
+{
+    for (int32_t id = 0; id < count; ++id) remove(DatasetFile(folder, id, extension).c_str());
+}
+
+// Copies the dataset files of one folder into another, file by file in pieces of 64 KiB; the
+// bytes copied.
+long long CopyDatasetFiles(const std::string& from, const std::string& to, int32_t count, const char* extension)
+{
+    static char piece[64 * 1024];
+    long long copied = 0;
+    for (int32_t id = 0; id < count; ++id) {
+        FILE* in = fopen(DatasetFile(from, id, extension).c_str(), "rb");
+        FILE* out = fopen(DatasetFile(to, id, extension).c_str(), "wb");
+        size_t got = 0;
+        while (in != nullptr && out != nullptr && (got = fread(piece, 1, sizeof piece, in)) > 0) {
+            fwrite(piece, 1, got, out);
+            copied += (long long)got;
+        }
+        if (in != nullptr) fclose(in);
+        if (out != nullptr) fclose(out);
+    }
+    return copied;
+}
+
+struct Pairing {
+    std::vector<double> written, copied, ratios;
+    long long bytes = 0;
+};
+
+// One round: the files written by write(), then copied; both emptied first, untimed.
+template <typename Write>
+void TimeRound(Pairing* pairing, const std::string& folder, const std::string& copies, int32_t count,
+               const char* extension, Write write)
+{
+    RemoveDatasetFiles(folder, count, extension);
+    RemoveDatasetFiles(copies, count, extension);
+    Clock::time_point start = Clock::now();
+    write();
+    double written = SecondsSince(start);
+    start = Clock::now();
+    pairing->bytes = CopyDatasetFiles(folder, copies, count, extension);
+    double copied = SecondsSince(start);
+    pairing->written.push_back(written);
+    pairing->copied.push_back(copied);
+    pairing->ratios.push_back(written / copied);
+}
+
+void PrintPairing(const char* what, const Pairing& pairing, const char* goal)
+{
+    printf("%s: %.1f MB in %.3f s; copying them %.3f s; ratio %.2f%s\n", what, pairing.bytes / 1e6,
+           Median(pairing.written), Median(pairing.copied), Median(pairing.ratios), goal);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string folder = argc > 1 ? std::string(argv[1]) + "/" : "";
+    std::string folder = argc > 1 ? argv[1] : ".";
     std::vector<unsigned char> dump = MakeDump();
 
     // Decoding, without and with the per-record log lines going to a real file.
@@ -60,7 +137,7 @@ int main(int argc, char** argv)
         double t = SecondsSince(start);
         if (t < bestDecode) bestDecode = t;
     }
-    std::string logPath = folder + "bench-log.txt";
+    std::string logPath = folder + "/bench-log.txt";
     LogFile = fopen(logPath.c_str(), "w");
     for (int round = 0; round < 20 && LogFile != nullptr; ++round) {
         int32_t logged = DATASET_TABLE_CAPACITY;
@@ -73,42 +150,40 @@ int main(int argc, char** argv)
     LogFile = nullptr;
     remove(logPath.c_str());
 
-    // The text export of every dataset, and fwrite of as many bytes.
-    std::string exportPath = folder + "bench-export.txt";
-    std::string referencePath = folder + "bench-fwrite.bin";
-    double bestExport = 1e9, bestReference = 1e9;
-    long textBytes = 0;
-    for (int round = 0; round < 5; ++round) {
-        FILE* file = fopen(exportPath.c_str(), "w");
-        if (file == nullptr) return 1;
-        Clock::time_point start = Clock::now();
-        WriteDatasetsText(file, DatasetTable, count);
-        fflush(file);
-        double t = SecondsSince(start);
-        textBytes = ftell(file);
-        fclose(file);
-        if (t < bestExport) bestExport = t;
+    // The dump as the export reads it, and a folder for each writer and for the copies.
+    std::string dumpPath = folder + "/bench-dump.bin";
+    FILE* dumpFile = fopen(dumpPath.c_str(), "wb");
+    if (dumpFile == nullptr || fwrite(dump.data(), 1, dump.size(), dumpFile) != dump.size() || fclose(dumpFile) != 0)
+        return 1;
+    std::string saved = folder + "/bench-save", exported = folder + "/bench-export", copies = folder + "/bench-copy";
+    for (const std::string& made : {saved, exported, copies}) {
+        if (MakeFolder(made.c_str(), nullptr) != 0) return 1;
     }
-    std::vector<char> chunk(64 * 1024, 'x');
-    for (int round = 0; round < 5; ++round) {
-        FILE* file = fopen(referencePath.c_str(), "wb");
-        if (file == nullptr) return 1;
-        Clock::time_point start = Clock::now();
-        for (long left = textBytes; left > 0; left -= (long)chunk.size())
-            fwrite(chunk.data(), 1, left < (long)chunk.size() ? (size_t)left : chunk.size(), file);
-        fflush(file);
-        double t = SecondsSince(start);
-        fclose(file);
-        if (t < bestReference) bestReference = t;
-    }
-    remove(exportPath.c_str());
-    remove(referencePath.c_str());
+    CliOptions text;
+    text.sourceDump = dumpPath;
+    text.outputFolder = exported;
+    CliOptions csv = text;
+    csv.format = "csv";
 
-    double megabytes = textBytes / 1e6;
+    Pairing saves, textExports, csvExports;
+    for (int round = 0; round < ROUNDS; ++round) {
+        TimeRound(&saves, saved, copies, count, "txt", [&] {
+            for (int32_t i = 0; i < count; ++i)
+                SaveDatasetFile(DatasetFile(saved, DatasetTable[i].id, "txt").c_str(), DatasetTable[i], nullptr);
+        });
+        TimeRound(&textExports, exported, copies, count, "txt", [&] { RunExport(text); });
+        TimeRound(&csvExports, exported, copies, count, "csv", [&] { RunExport(csv); });
+    }
+    for (const std::string& used : {saved, exported, copies}) {
+        RemoveDatasetFiles(used, count, "txt");
+        RemoveDatasetFiles(used, count, "csv");
+    }
+    remove(dumpPath.c_str());
+
     printf("dump: %zu bytes, %d datasets\n", dump.size(), (int)count);
     printf("decode: %.1f us (%.1f us with the log written to a file)\n", bestDecode * 1e6, bestLoggedDecode * 1e6);
-    printf("export: %.1f MB of text in %.3f s = %.0f MB/s\n", megabytes, bestExport, megabytes / bestExport);
-    printf("fwrite reference: %.0f MB/s\n", megabytes / bestReference);
-    printf("export time / fwrite time: %.2f (goal: at most 4)\n", bestExport / bestReference);
+    PrintPairing("SaveDatasetFile, one dataset after another (the GUI's save)", saves, "");
+    PrintPairing("export, text (the command-line tool's export)", textExports, " (goal: at most 1.5)");
+    PrintPairing("export, CSV", csvExports, " (goal: at most 2.5)");
     return 0;
 }

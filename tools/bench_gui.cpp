@@ -1,6 +1,6 @@
 // Times the main road through the real zelkorva.exe under Wine, driven from outside: from the
-// click on "Ladda ner" to the datasets being listed (against the line limit 3 s + N / 11,520 s),
-// and saving every dataset (against fwrite of as many bytes).
+// click on "Ladda ner" to the closing "Read status" box and to the datasets being listed (against
+// the line limit 3 s + N / 11,520 s), and saving every dataset (against fwrite of as many bytes).
 // Usage: bench_gui PORT FOLDER   (FOLDER: an empty working folder for the program)
 #include <stdio.h>
 #include <stdlib.h>
@@ -70,8 +70,8 @@ int main(int argc, char** argv)
     double limit = 3.0 + received / 11520.0;
     printf("download: %lld bytes, %u datasets listed %.2f s after the click (the closing box at %.2f s)\n",
            received, (unsigned)lines, listed - start, boxShown - start);
-    printf("download time / line limit (3 s + N / 11,520 s = %.2f s): %.4f (the closing box's time excluded: %.4f)\n",
-           limit, (listed - start) / limit, (boxShown - start) / limit);
+    printf("download time / line limit (3 s + N / 11,520 s = %.2f s): %.4f\n", limit, (listed - start) / limit);
+    printf("click to \"Read status\" / line limit: %.4f\n", (boxShown - start) / limit);
 
     SelectAllLines(window);
     double saveStart = Seconds();

@@ -24,6 +24,11 @@ LineInput AwaitLineInput(SerialLine* line, uint32_t boundMs, const std::atomic<b
 // how many bytes that was (on Windows: what the driver's queue held).
 uint32_t DiscardLineInput(SerialLine* line);
 
+// Reads what the line has received and not yet read, at most capacity bytes, without waiting:
+// how many in the result, 0 when there are none or the read failed (the line's own read then
+// tells why).
+uint32_t ReadLineInput(SerialLine* line, unsigned char* into, uint32_t capacity);
+
 enum { STOP_LOOK_MS = 50 };
 
 #endif

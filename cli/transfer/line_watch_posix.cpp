@@ -22,6 +22,12 @@ LineInput AwaitLineInput(SerialLine* line, uint32_t boundMs, const std::atomic<b
     }
 }
 
+uint32_t ReadLineInput(SerialLine* line, unsigned char* into, uint32_t capacity)
+{
+    ssize_t got = read(SerialLineDescriptor(line), into, capacity);
+    return got > 0 ? (uint32_t)got : 0;
+}
+
 uint32_t DiscardLineInput(SerialLine* line)
 {
     int fd = SerialLineDescriptor(line);

@@ -20,3 +20,15 @@ uint32_t DiscardLineInput(SerialLine* line)
     PurgeComm(port, PURGE_RXCLEAR);
     return status.cbInQue;
 }
+
+uint32_t ReadLineInput(SerialLine* line, unsigned char* into, uint32_t capacity)
+{
+    HANDLE port = SerialLineHandle(line);
+    DWORD errors = 0;
+    COMSTAT status;
+    ZeroMemory(&status, sizeof status);
+    if (!ClearCommError(port, &errors, &status) || status.cbInQue == 0) return 0;
+    // No more than the driver's queue holds, so the read returns at once.
+    DWORD wanted = status.cbInQue < capacity ? status.cbInQue : capacity, got = 0;
+    return ReadFile(port, into, wanted, &got, nullptr) ? got : 0;
+}

@@ -3,6 +3,9 @@
 
 #include <string.h>
 
+#include <chrono>
+#include <thread>
+
 #include "line_watch.h"
 
 static WatchedPort* Watched(void* context)
@@ -30,15 +33,50 @@ static bool WatchedWriteByte(void* context, unsigned char byte, uint32_t* writte
     return sent;
 }
 
+// A line paced at its baud rate brings a few bytes at a time, and reading each lot as it comes
+// would wake the thread a thousand times a second: after a read that brought fewer than
+// TRICKLE_BYTES (a line that is not flooding in), the next one lets the bytes gather for
+// GATHER_MS first: 230 bytes at 115200 baud, in less time than the exchange's progress reports
+// come apart.
+enum { TRICKLE_BYTES = 1024, GATHER_MS = 20 };
+
+// A one-byte read with nothing read ahead, the line's input being there: every byte the line has
+// received comes at once, and those after the first stay for the next steps. When nothing comes
+// (the other end hung up, say), the line's own read, with its bounds, tells what happened.
+static bool ReadAhead(WatchedPort* watched, unsigned char* into, uint32_t* delivered, uint32_t* error)
+{
+    if (watched->aheadEnd < TRICKLE_BYTES && watched->aheadEnd > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(GATHER_MS));
+    uint32_t got = ReadLineInput(watched->line, watched->ahead, sizeof watched->ahead);
+    watched->aheadStart = 0;
+    watched->aheadEnd = got;
+    if (got == 0) return watched->inner.read(watched->inner.context, into, 1, delivered, error);
+    into[0] = watched->ahead[0];
+    *delivered = 1;
+    watched->aheadStart = 1;
+    return true;
+}
+
 // The line's read, entered only once input is there, so a stop request does not wait out its bound.
+// Only the data loop's one-byte steps read ahead: the longer read before them, the header's, finds
+// nothing read ahead and goes to the line as it is.
 static bool WatchedRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error)
 {
     WatchedPort* watched = Watched(context);
     *delivered = 0;
     bool read = true;
-    if (!Stopped(watched)) {
+    if (Stopped(watched)) {
+        // Nothing more: the exchange ends short with what arrived.
+    } else if (watched->aheadStart < watched->aheadEnd) {
+        uint32_t left = watched->aheadEnd - watched->aheadStart;
+        uint32_t taken = wanted < left ? wanted : left;
+        memcpy(into, watched->ahead + watched->aheadStart, taken);
+        watched->aheadStart += taken;
+        *delivered = taken;
+    } else {
         LineInput input = AwaitLineInput(watched->line, SERIAL_READ_BOUND_MS, *watched->stop);
         if (input == LINE_INPUT_STOPPED) watched->stopSeen = true;
+        else if (input == LINE_INPUT_READY && wanted == 1) read = ReadAhead(watched, into, delivered, error);
         else if (input == LINE_INPUT_READY) read = watched->inner.read(watched->inner.context, into, wanted, delivered, error);
         if (!read) watched->readError = *error;
     }
@@ -92,6 +130,8 @@ void WatchLine(WatchedPort* watched, SerialLine* line, const std::atomic<bool>* 
     watched->headerRead = false;
     watched->headerBytes = 0;
     memset(watched->header, 0, sizeof watched->header);
+    watched->aheadStart = 0;
+    watched->aheadEnd = 0;
 }
 
 DumpPort WatchedDumpPort(WatchedPort* watched)

@@ -2,7 +2,9 @@
 // read (the exchange then ends short with what arrived) and keeps further command bytes from being
 // sent, and so does a halt of this port alone (its dump has nowhere to go); the header's bytes are
 // kept, so that a logger that did not answer, an empty memory and a header cut short can be told
-// apart, and so are the command bytes sent and the system's number of a failed read.
+// apart, and so are the command bytes sent and the system's number of a failed read. The exchange
+// reads the dump a byte a step; the port reads ahead whatever the line has received by then, so
+// that a step costs a system call only when nothing is left over from the last read.
 #ifndef ZELKORVA_CLI_WATCHED_PORT_H
 #define ZELKORVA_CLI_WATCHED_PORT_H
 
@@ -24,6 +26,9 @@ struct WatchedPort {
     bool headerRead;
     uint32_t headerBytes;  // what the first read, the header's, delivered
     unsigned char header[3];
+    // Bytes read from the line and not yet delivered, from ahead[aheadStart] to ahead[aheadEnd].
+    unsigned char ahead[4096];
+    uint32_t aheadStart, aheadEnd;
 };
 
 // Why the exchange found no data (RunDumpExchange's ERR_NO_DATA).

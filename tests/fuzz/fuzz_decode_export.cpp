@@ -1,7 +1,8 @@
 // Fuzz target: any bytes as a dump, decoded, every entry checked to lie inside the dump, and every
-// entry written as text. The dump is copied into a block of exactly its size, so a read past its
-// end is caught by AddressSanitizer. The text must match, byte for byte, a plain rendering of the
-// same payloads made here with vsnprintf, away from the writer's digit tables and line buffer.
+// entry written as text by both text writers. The dump is copied into a block of exactly its size,
+// so a read past its end is caught by AddressSanitizer. The text must match, byte for byte, a plain
+// rendering of the same payloads made here with vsnprintf, away from the writer's digit tables and
+// line buffer (with CR LF for the one that ends its lines so).
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -67,14 +68,15 @@ static void AppendPlainDataset(std::string& text, const DatasetEntry& entry)
     }
 }
 
-// What WriteDatasetsText puts into a memory stream.
-static std::string WriterText(const DatasetEntry* entries, int32_t count)
+// What a text writer (WriteDatasetsText, WriteDatasetsCrLfText) puts into a memory stream.
+static std::string WriterText(int32_t (*writer)(FILE*, const DatasetEntry*, int32_t), const DatasetEntry* entries,
+                              int32_t count)
 {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* stream = open_memstream(&buffer, &size);
     if (stream == nullptr) abort();
-    if (WriteDatasetsText(stream, entries, count) != 0) abort();
+    if (writer(stream, entries, count) != 0) abort();
     if (fclose(stream) != 0) abort();
     std::string text(buffer, size);
     free(buffer);
@@ -98,7 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (count > 0) {
         std::string expected;
         for (int32_t i = 0; i < count; ++i) AppendPlainDataset(expected, DatasetTable[i]);
-        if (WriterText(DatasetTable, count) != expected) abort();
+        if (WriterText(WriteDatasetsText, DatasetTable, count) != expected) abort();
+        std::string crlf;
+        for (char c : expected) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        if (WriterText(WriteDatasetsCrLfText, DatasetTable, count) != crlf) abort();
     }
     free(dump);
     return 0;

@@ -186,6 +186,11 @@ TEST(CliData, ACutOffDumpIsStillSavedAndEveryDatasetBeyondTheListsTableToo)
         ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "out"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(FolderEntries(folder / "out").size(), 300u);
+        // Said in the datasets' order, however many files are written at once.
+        std::string said;
+        for (int i = 0; i < 300; ++i)
+            said += "wrote " + folder / "out/id_" + std::to_string(i % 256) + (i >= 256 ? "_2" : "") + ".txt\n";
+        EXPECT_EQ(run.err, said);
         // Record 299: id 43 for the second time, 100 Hz, three counters 128 alone (bytes 80 80).
         EXPECT_EQ(ReadBytes(folder / "out/id_43_2.txt"),
                   "Dataset 43, sample frequency 100 Hz, 3 samples\r\n0,\t\t128\r\n1,\t\t128\r\n2,\t\t128\r\n");
@@ -366,6 +371,59 @@ TEST(CliData, CsvFilesReadBackAsTheValues)
     EXPECT_EQ(PythonCsvRows(folder / "fixture/id_9.csv"),
               "[['time_s', 'counter', 'x', 'y', 'z'], ['0.000000', '254', '', '', ''], ['0.100000', '255', '', '', ''], "
               "['0.200000', '256', '', '', ''], ['0.300000', '257', '', '', ''], ['0.400000', '258', '', '', '']]\n");
+}
+
+// The rows as they must read: the time i / f in whole microseconds, rounded half up, reckoned here
+// on its own; one counter alone in five.
+std::string ExpectedCsv(int frequency, int records, bool values)
+{
+    std::string rows = "time_s,counter,x,y,z\r\n";
+    char row[96];
+    for (long long i = 0; i < records; ++i) {
+        long long micro = (i * 2000000 + frequency) / (2 * frequency);
+        int counter = (int)(i * 7 % 16384), x = (int)(i % 4096) - 2048;
+        if (values && i % 5 != 4)
+            snprintf(row, sizeof row, "%lld.%06lld,%d,%d,%d,%d\r\n", micro / 1000000, micro % 1000000, counter, x, -x - 1,
+                     (int)(i % 2048));
+        else
+            snprintf(row, sizeof row, "%lld.%06lld,%d,,,\r\n", micro / 1000000, micro % 1000000, counter);
+        rows += row;
+    }
+    return rows;
+}
+
+std::string CsvPayload(int records, bool values)
+{
+    std::string payload;
+    for (int i = 0; i < records; ++i) {
+        int counter = (int)((long long)i * 7 % 16384), x = i % 4096 - 2048;
+        payload += values && i % 5 != 4 ? CounterWithValues(counter, x, -x - 1, i % 2048) : CounterAlone(counter);
+    }
+    return payload;
+}
+
+TEST(CliData, LongCsvFilesKeepEveryTimeAndValue)
+{
+    ScratchFolder folder;
+    // Far more rows than one write holds; at 7 Hz times that round up and down; at 1 Hz past 100,000 s.
+    WriteBytes(folder / "dump.bin", DumpRecord(5, 7, CsvPayload(30000, true)) + DumpRecord(6, 1, CsvPayload(100010, false)) +
+                                        DumpRecord(7, 255, CsvPayload(3000, true)));
+    ProgramRun run = Cli({"export", folder / "dump.bin", "-o", folder / "out", "--format", "csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const struct {
+        const char* file;
+        int frequency, records;
+        bool values;
+    } files[] = {{"id_5.csv", 7, 30000, true}, {"id_6.csv", 1, 100010, false}, {"id_7.csv", 255, 3000, true}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.file);
+        std::string written = ReadBytes(folder / "out" + "/" + file.file);
+        std::string expected = ExpectedCsv(file.frequency, file.records, file.values);
+        size_t same = 0;
+        while (same < written.size() && same < expected.size() && written[same] == expected[same]) ++same;
+        EXPECT_TRUE(written == expected) << "they part at byte " << same << ": \"" << written.substr(same, 40) << "\" for \""
+                                         << expected.substr(same, 40) << "\"";
+    }
 }
 
 TEST(CliData, AWriteThatFailsLeavesNoHalfFile)

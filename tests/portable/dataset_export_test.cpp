@@ -15,19 +15,21 @@ namespace {
 
 typedef std::vector<unsigned char> Bytes;
 
-std::string WrittenText(const std::vector<DatasetEntry>& entries)
+typedef int32_t (*TextWriter)(FILE* stream, const DatasetEntry* entries, int32_t count);
+
+std::string WrittenText(const std::vector<DatasetEntry>& entries, TextWriter writer = WriteDatasetsText)
 {
     FILE* stream = tmpfile();
     if (stream == nullptr) return "<no stream>";
-    int32_t result = WriteDatasetsText(stream, entries.data(), (int32_t)entries.size());
+    int32_t result = writer(stream, entries.data(), (int32_t)entries.size());
     std::string text = StreamContent(stream);
     fclose(stream);
     return result == 0 ? text : "<result " + std::to_string(result) + ">";
 }
 
-std::string PayloadText(const Bytes& payload)
+std::string PayloadText(const Bytes& payload, TextWriter writer = WriteDatasetsText)
 {
-    return WrittenText({DatasetEntry{1, 2, (int32_t)payload.size(), payload.data()}});
+    return WrittenText({DatasetEntry{1, 2, (int32_t)payload.size(), payload.data()}}, writer);
 }
 
 const Bytes WORKED_PAYLOAD = {0x81, 0x02, 0x80, 0x06, 0x01, 0x23, 0x0F, 0xFF, 0x08, 0x00};
@@ -97,6 +99,10 @@ TEST(WriteDatasetsText, WritesSeveralEntriesInOrderWithoutSeparators)
     EXPECT_EQ(WrittenText(entries), std::string(WORKED_TEXT) +
                                         "Dataset 200, sample frequency 250 Hz, 0 samples\n"
                                         "Dataset 9, sample frequency 1 Hz, 1 samples\n0,\t\t9\n");
+    EXPECT_EQ(WrittenText(entries, WriteDatasetsCrLfText),
+              "Dataset 7, sample frequency 25 Hz, 5 samples\r\n0,\t\t258\r\n1,\t\t6\t291\t-1\t-2048\r\n"
+              "Dataset 200, sample frequency 250 Hz, 0 samples\r\n"
+              "Dataset 9, sample frequency 1 Hz, 1 samples\r\n0,\t\t9\r\n");
 }
 
 // The first line where two texts part, with both versions, or "" when they are equal: a diff of
@@ -123,6 +129,7 @@ struct LongCase {
     const char* header;
 };
 
+// Both text writers: their lines differ in length by the CR, so the buffer fills at other places.
 TEST(WriteDatasetsText, LongDatasetsSurviveTheWriteBuffer)
 {
     const LongCase cases[] = {
@@ -153,6 +160,8 @@ TEST(WriteDatasetsText, LongDatasetsSurviveTheWriteBuffer)
             expected += "\n";
         }
         EXPECT_EQ(FirstDifferentLine(PayloadText(payload), expected), "") << c.records << " records";
+        EXPECT_EQ(FirstDifferentLine(PayloadText(payload, WriteDatasetsCrLfText), WithCrLf(expected)), "")
+            << c.records << " records, CR LF";
     }
 }
 
@@ -161,8 +170,10 @@ TEST(Writers, RejectMissingArgumentsWritingNothing)
     DatasetEntry entry = {1, 1, 0, nullptr};
     FILE* stream = tmpfile();
     ASSERT_NE(stream, nullptr);
-    for (auto writer : {WriteDatasetsText, WriteDatasetsBinary}) {
-        SCOPED_TRACE(writer == WriteDatasetsText ? "WriteDatasetsText" : "WriteDatasetsBinary");
+    for (auto writer : {WriteDatasetsText, WriteDatasetsCrLfText, WriteDatasetsBinary}) {
+        SCOPED_TRACE(writer == WriteDatasetsText        ? "WriteDatasetsText"
+                     : writer == WriteDatasetsCrLfText ? "WriteDatasetsCrLfText"
+                                                        : "WriteDatasetsBinary");
         EXPECT_EQ(writer(nullptr, &entry, 1), ERR_INVALID_ARG);
         EXPECT_EQ(writer(stream, nullptr, 1), ERR_INVALID_ARG);
         EXPECT_EQ(writer(stream, &entry, 0), ERR_INVALID_ARG);

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "common/result_codes.h"
+#include "data/dataset_export.h"
 #include "support/scratch_folder.h"
 #include "support/test_files.h"
 
@@ -46,6 +48,37 @@ TEST(SaveDatasetFile, WritesTheDatasetAsCrLfText)
     uint32_t error = 0;
     EXPECT_EQ(SaveDatasetFile("no-such-folder/id_7.txt", entry, &error), ERR_OPEN_FAILED);
     EXPECT_EQ(error, NO_SUCH_PATH_ERROR);
+}
+
+// The file is binary and gets its CR LF from the writer: it must hold what a text stream (the C
+// runtime's text mode under Windows) stores of the text of WriteDatasetsText, byte for byte.
+TEST(SaveDatasetFile, StoresWhatATextStreamStoresOfTheText)
+{
+    std::vector<unsigned char> payload;
+    for (int i = 0; i < 30000; ++i) {
+        unsigned value = (unsigned)(i * 37) & 0xFFF;
+        if (i % 7 == 3) {
+            payload.insert(payload.end(), {(unsigned char)(0x80 | ((i >> 8) & 0x3F)), (unsigned char)i});
+        } else {
+            payload.insert(payload.end(), {(unsigned char)((i >> 8) & 0x3F), (unsigned char)i, (unsigned char)(value >> 8),
+                                           (unsigned char)value, 0x0F, 0xFF, 0x08, (unsigned char)(i % 251)});
+        }
+    }
+    ScratchFolder folder("crlf");
+    for (int32_t length : {0, 10, 2001, (int32_t)payload.size()}) {
+        SCOPED_TRACE(testing::Message() << length << " payload bytes");
+        DatasetEntry entry = {200, 255, length, payload.data()};
+        WrittenFile text;
+        ASSERT_EQ(OpenFileForWriting((folder / "text-stream.txt").c_str(), CRLF_TEXT_FILE, &text, nullptr), 0);
+        WriteDatasetsText(text.stream, &entry, 1);
+        ASSERT_EQ(CloseWrittenFile(&text, nullptr), 0);
+        ASSERT_EQ(SaveDatasetFile((folder / "id_200.txt").c_str(), entry, nullptr), 0);
+        std::string expected = ReadBytes(folder / "text-stream.txt");
+        std::string header = "Dataset 200, sample frequency 255 Hz, " + std::to_string(length / 2) + " samples\r\n";
+        EXPECT_EQ(expected.rfind(header, 0), 0u) << "the text stream stores CR LF";
+        EXPECT_TRUE(ReadBytes(folder / "id_200.txt") == expected) << ReadBytes(folder / "id_200.txt").size()
+                                                                   << " bytes saved, " << expected.size() << " expected";
+    }
 }
 
 const unsigned char TWO_SAMPLES[] = {0x81, 0x02, 0x80, 0x06};

@@ -28,11 +28,14 @@ struct StepRun {
 };
 
 // A logger that answers the request with the given bytes. Each read moves the clock on by
-// readMicroseconds; a wait moves it on by the time asked for. What the exchange does is written
-// down step by step, runs of the same step as one.
+// readMicroseconds; a wait moves it on by the time asked for and waitLateMilliseconds more, or
+// not at all when waitsStandStill (a sleep recorded rather than slept). What the exchange does
+// is written down step by step, runs of the same step as one.
 struct ScriptedPort {
     std::string answer;
     uint32_t readMicroseconds = 0;
+    uint32_t waitLateMilliseconds = 0;
+    bool waitsStandStill = false;
     // The write that goes wrong (1 the wake-up byte, 2 the request, 0 none) and how.
     int failingWrite = 0;
     bool failWithZeroWritten = false;
@@ -46,6 +49,8 @@ struct ScriptedPort {
     int writes = 0;
     std::vector<Report> reports;
     uint32_t longestWait = 0;
+    uint32_t waits = 0;
+    std::vector<uint32_t> writeTimes;  // the clock at each command write
 
     uint32_t Now() const { return (uint32_t)(clockMicroseconds / 1000); }
 
@@ -82,6 +87,7 @@ bool ScriptedWrite(void* context, unsigned char byte, uint32_t* written, uint32_
     char step[16];
     snprintf(step, sizeof step, "write %02x", byte);
     port->Record(step);
+    port->writeTimes.push_back(port->Now());
     if (++port->writes == port->failingWrite) {
         if (port->failWithZeroWritten) {
             *written = 0;
@@ -114,7 +120,9 @@ void ScriptedPurge(void* context)
 void ScriptedWait(void* context, uint32_t milliseconds)
 {
     ScriptedPort* port = Of(context);
-    port->clockMicroseconds += (uint64_t)milliseconds * 1000;
+    if (!port->waitsStandStill) port->clockMicroseconds += (uint64_t)(milliseconds + port->waitLateMilliseconds) * 1000;
+    // A pause that never ends would hang the test: after far too many waits the clock jumps.
+    if (++port->waits > 1000) port->clockMicroseconds += 1000000;
     if (milliseconds > port->longestWait) port->longestWait = milliseconds;
     port->Record("wait", milliseconds);
 }
@@ -181,6 +189,46 @@ TEST(ExchangeSteps, WakeUpPauseRequestHeaderThenOneReadPerByte)
     std::vector<std::string> expected = {"purge", "write 77", "wait 3000", "write 72", "read 3", "read 1 x395"};
     EXPECT_EQ(port.Steps(), expected);
     EXPECT_LE(port.longestWait, (uint32_t)IDLE_INTERVAL_MS) << "the pause comes in slices";
+}
+
+struct LatePauseCase {
+    uint32_t late;  // how late each sleep ends
+    bool standStill;
+    uint32_t longest;  // the longest the pause may take on the clock
+};
+
+TEST(ExchangeSteps, TheWakeUpPauseKeepsToItsDeadlineWhateverTheSleepsDo)
+{
+    const LatePauseCase cases[] = {
+        {0, false, 3000},
+        // Each sleep ends 12 ms late, as one rounded up to a timer tick: the pause ends at most one
+        // sleep's lateness after its 3000 ms, rather than adding up every slice's.
+        {12, false, 3012},
+        // The sleep is recorded, not slept, and the clock does not move: the slices asked for end it.
+        {0, true, 0},
+    };
+    for (const LatePauseCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sleeps " << c.late << " ms late" << (c.standStill ? ", clock still" : ""));
+        CapturedLog log;
+        ScriptedPort port;
+        port.answer = Answer(5);
+        port.waitLateMilliseconds = c.late;
+        port.waitsStandStill = c.standStill;
+        ASSERT_EQ(RunOver(port).result, 0);
+        ASSERT_EQ(port.writeTimes.size(), 2u);
+        uint32_t pause = port.writeTimes[1] - port.writeTimes[0];
+        if (c.standStill) {
+            EXPECT_EQ(pause, 0u);
+            EXPECT_EQ(port.Steps()[2], "wait 3000") << "the slices asked for add up to the pause";
+        } else {
+            EXPECT_GE(pause, 3000u);
+            EXPECT_LE(pause, c.longest);
+        }
+        EXPECT_LE(port.waits, 3000u / 50) << "slices of 50 to 100 ms";
+        // From the turn after the wake-up byte to the one after the request byte.
+        for (size_t i = 1; i < port.idleTurns.size() && port.idleTurns[i] <= port.writeTimes[1]; ++i)
+            EXPECT_LE(port.idleTurns[i] - port.idleTurns[i - 1], (uint32_t)IDLE_INTERVAL_MS) << "turn " << i;
+    }
 }
 
 struct WriteFailureCase {

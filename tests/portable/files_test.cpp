@@ -28,15 +28,16 @@ TEST(Files, ANewFileStoresTextWithCrLfAndBinaryAsWritten)
         FileKind kind;
         const char* bytes;
     } cases[] = {
-        {"text.txt", CRLF_TEXT_FILE, "one\r\ntwo\r\n\r\nthree4\r\n"},
-        {"binary.bin", BINARY_FILE, "one\ntwo\n\nthree4\n"},
+        // A Ctrl-Z ends a text stream's input on Windows, but a text stream writes it as it is.
+        {"text.txt", CRLF_TEXT_FILE, "one\r\ntwo\r\n\r\n\x1A three4\r\n"},
+        {"binary.bin", BINARY_FILE, "one\ntwo\n\n\x1A three4\n"},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
         WrittenFile file;
         uint32_t error = 0;
         ASSERT_EQ(CreateNewFile((folder / c.name).c_str(), c.kind, &file, &error), 0);
-        fputs("one\ntwo\n\nthree", file.stream);
+        fputs("one\ntwo\n\n\x1A three", file.stream);
         fprintf(file.stream, "%d\n", 4);
         EXPECT_EQ(CloseWrittenFile(&file, &error), 0);
         EXPECT_EQ(CloseWrittenFile(&file, &error), 0) << "a second close does nothing";

@@ -231,9 +231,13 @@ TEST_F(LinkTest, DownloadsAMultiRecordDumpAfterTheRealPauseAndReportsIt)
     BoxRecorder boxes;
     unsigned char* block = nullptr;
     int32_t count = -1;
-    DWORD start = GetTickCount();
+    // The performance counter, as the line times the pause with it: the tick count moves in steps.
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
     ASSERT_EQ(DownloadDump(window_, &block, &count), 0);
-    EXPECT_GE(GetTickCount() - start, 3000u) << "the wake-up pause";
+    QueryPerformanceCounter(&end);
+    EXPECT_GE((end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart, 3000) << "the wake-up pause";
     ASSERT_EQ(count, 395);
     std::string log = log_.Text();
     DatasetEntry table[8];
@@ -385,8 +389,14 @@ TEST_F(LinkTest, ReportsEveryAnswerOfTheLoggerWithItsContract)
         unsigned char* block = &sentinel;
         int32_t count = -1;
         std::string before = log_.Text();
+        uint32_t pausedBefore = pause_.Milliseconds();
         int32_t result = DownloadDump(window_, &block, &count);
         std::string added = log_.Text().substr(before.size());
+        // One pause: the slices asked for, 3000 ms in all unless the test's thread stalled for
+        // longer than the slices so far, as the pause is timed on the real clock.
+        uint32_t paused = pause_.Milliseconds() - pausedBefore;
+        EXPECT_GT(paused, 0u);
+        EXPECT_LE(paused, 3000u);
         const bool readError = c.orReadError && result == ERR_READ_FAILED;
         if (!readError) {
             EXPECT_EQ(result, c.result);
@@ -408,7 +418,6 @@ TEST_F(LinkTest, ReportsEveryAnswerOfTheLoggerWithItsContract)
         EXPECT_EQ(FindWindowA(nullptr, "Nerladdning p\xE5g\xE5r"), nullptr);
         CloseSerialPort();
     }
-    EXPECT_EQ(pause_.Milliseconds(), sizeof cases / sizeof cases[0] * 3000) << "one pause a transfer";
 }
 
 TEST_F(LinkTest, AHeaderReadThatFailsSetsTheCountToZero)
