@@ -15,7 +15,8 @@
 #  - zelkorva-cli natively: a 1 MiB dump paced at 115200 baud (elapsed against 3 s + N / 11,520 s),
 #    the CPU time of a paced 200 KB download, the export of a 16 MiB dump of 256 datasets as text
 #    and as CSV against cp -r of the files it wrote (the two in turn, nine times each, medians), and
-#    three paced 200 KB downloads at once against one (scripts/bench-cli-parallel.sh).
+#    three paced 200 KB downloads at once against one (scripts/bench-cli-parallel.sh);
+#  - the README's test command on two cores (taskset -c 0,1), warm: run once, then timed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -145,11 +146,31 @@ export_against_cp text | tee "$out/cli/export-text.txt"
 export_against_cp csv | tee "$out/cli/export-csv.txt"
 summary+=("export of a 16 MiB dump, text / cp -r of its files|$(sed -n 's/.*median ratio //p' "$out/cli/export-text.txt")|at most 1.5")
 summary+=("export of the same as CSV / cp -r of its files|$(sed -n 's/.*median ratio //p' "$out/cli/export-csv.txt")|at most 2.5")
-summary+=("$gui_summary" "$cpu_summary" "${wine_summary[@]}")
+summary+=("$gui_summary" "$cpu_summary")
 rm -f "$out/cli/big.bin"
 
 echo "== zelkorva-cli, native, three paced 200 KB downloads at once against one"
 bash "$root/scripts/bench-cli-parallel.sh" --no-build
+
+# The test command starts and stops a Wine server and an Xvfb of its own on the run's prefix.
+finish
+trap - EXIT
+echo "== the README's test command, warm, on two cores (taskset -c 0,1)"
+# Once to warm the build trees, the prefixes and CTest's times, then timed.
+tests_seconds=
+if taskset -c 0,1 bash "$root/scripts/test.sh" >"$out/tests-warm-up.txt" 2>&1; then
+  start=$EPOCHREALTIME
+  if taskset -c 0,1 bash "$root/scripts/test.sh" >"$out/tests.txt" 2>&1; then
+    end=$EPOCHREALTIME
+    tests_seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", e - s }')
+    echo "the test command took $tests_seconds s"
+  else
+    echo "the test command failed (see $out/tests.txt)"
+  fi
+else
+  echo "the test command failed (see $out/tests-warm-up.txt)"
+fi
+summary+=("the README's test command, warm, on two cores, in seconds|$tests_seconds|at most 75" "${wine_summary[@]}")
 
 echo "== against the goals"
 for line in "${summary[@]}"; do

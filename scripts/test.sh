@@ -15,4 +15,8 @@ CTEST
 source "$root/scripts/wine-env.sh"
 trap wine_env_stop EXIT
 wine_env_start "$root/build/win32"
-ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" "$@"
+# Most tests wait on a line paced at 115200 baud, a wake-up pause or a program under Wine rather
+# than compute: twice as many at once as there are cores, and at least eight.
+jobs=$(($(nproc) * 2))
+[ "$jobs" -ge 8 ] || jobs=8
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" "$@"

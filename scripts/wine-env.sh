@@ -1,12 +1,15 @@
 # Sourced by the test and run scripts: a private Wine prefix under the build tree and a private
 # Xvfb display, both ended by wine_env_stop. Only the processes started here are stopped.
 
-# wine_env_start BUILD_DIR [use-existing-display]
+# wine_env_start BUILD_DIR [use-existing-display] [NAME]
+# The prefix is BUILD_DIR/wineprefix, or BUILD_DIR/wineprefix-NAME: a prefix of its own, with its
+# own server and desktop, for tests that run beside those of the others.
 wine_env_start() {
   mkdir -p "$1"
-  local build
+  local build name=wineprefix
   build=$(cd "$1" && pwd)
-  export WINEPREFIX="$build/wineprefix"
+  [ -z "${3:-}" ] || name="wineprefix-$3"
+  export WINEPREFIX="$build/$name"
   export WINEARCH=win32
   export WINEDEBUG=-all
   # No Mono or Gecko installer prompts when the prefix is made, and no entries in the host's
@@ -16,15 +19,15 @@ wine_env_start() {
   export LANG=C.UTF-8
   WINE_ENV_XVFB_PID=
   if [ "${2:-}" != use-existing-display ] || [ -z "${DISPLAY:-}" ]; then
-    local displayfile="$build/xvfb-display"
+    local displayfile="$build/$name.display"
     rm -f "$displayfile"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>"$build/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>"$build/$name.xvfb.log" &
     WINE_ENV_XVFB_PID=$!
     local tries=0
     while [ ! -s "$displayfile" ]; do
       tries=$((tries + 1))
       if [ $tries -gt 100 ] || ! kill -0 "$WINE_ENV_XVFB_PID" 2>/dev/null; then
-        echo "wine-env: Xvfb did not start (see $build/xvfb.log)" >&2
+        echo "wine-env: Xvfb did not start (see $build/$name.xvfb.log)" >&2
         return 1
       fi
       sleep 0.1
@@ -33,7 +36,7 @@ wine_env_start() {
   fi
   mkdir -p "$WINEPREFIX"
   # One server for the whole run: much faster than one per process. Its diagnostics go to a file.
-  wineserver -p 2>>"$build/wineserver.log"
+  wineserver -p 2>>"$build/$name.wineserver.log"
   if [ ! -f "$WINEPREFIX/.zelkorva-ready" ]; then
     echo "wine-env: making the Wine prefix $WINEPREFIX" >&2
     wineboot -i

@@ -25,7 +25,8 @@ stop() {
 }
 trap stop EXIT
 
-export SIMULATOR_DUMPS="$WINEPREFIX/../simulator-dumps"
+# Beside the prefix: each prefix has loggers of its own.
+export SIMULATOR_DUMPS="${WINEPREFIX%/}-simulator-dumps"
 mkdir -p "$SIMULATOR_DUMPS"
 # start PORT [--paced] OPTION...: unpaced unless --paced comes first.
 start() {

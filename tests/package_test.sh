@@ -28,6 +28,58 @@ version=$3
 fail() { echo "package_test: $*" >&2; exit 1; }
 step() { echo "package_test: [${SECONDS}s] $*"; }
 
+# --- The Debian package ------------------------------------------------------------------------
+# Checked beside the rest (lintian alone takes seconds): started once the .deb is written, its
+# outcome awaited at the end.
+check_debian_package() {
+dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' >"$work/deb-contents.txt"
+diff -u - "$work/deb-contents.txt" <<'CONTENTS' || fail "the .deb's contents differ (- expected, + found)"
+drwxr-xr-x root/root ./
+drwxr-xr-x root/root ./usr/
+drwxr-xr-x root/root ./usr/bin/
+-rwxr-xr-x root/root ./usr/bin/zelkorva-cli
+drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/bash-completion/
+drwxr-xr-x root/root ./usr/share/bash-completion/completions/
+-rw-r--r-- root/root ./usr/share/bash-completion/completions/zelkorva-cli
+drwxr-xr-x root/root ./usr/share/doc/
+drwxr-xr-x root/root ./usr/share/doc/zelkorva-cli/
+-rw-r--r-- root/root ./usr/share/doc/zelkorva-cli/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/zelkorva-cli/copyright
+drwxr-xr-x root/root ./usr/share/man/
+drwxr-xr-x root/root ./usr/share/man/man1/
+-rw-r--r-- root/root ./usr/share/man/man1/zelkorva-cli.1.gz
+drwxr-xr-x root/root ./usr/share/zsh/
+drwxr-xr-x root/root ./usr/share/zsh/vendor-completions/
+-rw-r--r-- root/root ./usr/share/zsh/vendor-completions/_zelkorva-cli
+CONTENTS
+[ "$(dpkg-deb -f "$deb" Package)" = zelkorva-cli ] || fail "the package is not named zelkorva-cli"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+[ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "the package is not for amd64"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "Zelkorva developers <dev@zelkorva.invalid>" ] || fail "wrong maintainer"
+dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= [0-9.]*)' || fail "the package does not depend on libc6"
+lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian: $(cat "$work/lintian.txt")"
+! grep -q '^E:' "$work/lintian.txt" || fail "lintian reports errors: $(cat "$work/lintian.txt")"
+dpkg-deb -x "$deb" "$work/deb-tree"
+[ "$("$work/deb-tree/usr/bin/zelkorva-cli" --version)" = "zelkorva-cli $version" ] ||
+  fail "the packaged zelkorva-cli does not answer --version with zelkorva-cli $version"
+zcat "$work/deb-tree/usr/share/man/man1/zelkorva-cli.1.gz" | grep -q "^\.TH ZELKORVA-CLI 1 \"[0-9-]*\" \"zelkorva-cli $version\"" ||
+  fail "the man page has no title line with the version"
+zcat "$work/deb-tree/usr/share/man/man1/zelkorva-cli.1.gz" | grep -q '^\.BR dialout :$' ||
+  fail "the man page does not name the dialout group"
+# The completions as installed are the ones tested (tests/completion_test.sh).
+cmp -s "$work/deb-tree/usr/share/bash-completion/completions/zelkorva-cli" "$root/packaging/completion/zelkorva-cli.bash" &&
+  cmp -s "$work/deb-tree/usr/share/zsh/vendor-completions/_zelkorva-cli" "$root/packaging/completion/_zelkorva-cli" ||
+  fail "the .deb's completions are not those of packaging/completion/"
+zcat "$work/deb-tree/usr/share/doc/zelkorva-cli/changelog.gz" >"$work/deb-changelog"
+[ "$(dpkg-parsechangelog -l "$work/deb-changelog" -S Version)" = "$version" ] &&
+  [ "$(dpkg-parsechangelog -l "$work/deb-changelog" -S Source)" = zelkorva-cli ] ||
+  fail "the package's changelog does not begin with $version: $(head -n 3 "$work/deb-changelog")"
+grep -q "Copyright (c) 2026 Zelkorva developers" "$work/deb-tree/usr/share/doc/zelkorva-cli/copyright" &&
+  grep -q "^Permission is hereby granted, free of charge" "$work/deb-tree/usr/share/doc/zelkorva-cli/copyright" ||
+  fail "the copyright file lacks the MIT licence"
+}
+
 # --- The release, unsigned and signed ----------------------------------------------------------
 unset ZELKORVA_SIGN_CERT ZELKORVA_SIGN_KEY ZELKORVA_SIGN_PASS ZELKORVA_TIMESTAMP_URL
 rm -rf "$work/dist" "$work/dist-signed" "$work/dist-half" "$work/dist-timestamp" "$work/signing" "$work/deb-tree" "$work/wine"
@@ -54,6 +106,8 @@ FILES
 }
 diff -u <(release_files) <(cd "$work/dist" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) ||
   fail "dist does not hold the release's files (- expected, + found)"
+check_debian_package >"$work/deb-check.log" 2>&1 &
+deb_check=$!
 
 step "signing with a throw-away certificate"
 mkdir -p "$work/signing"
@@ -170,55 +224,6 @@ if msiinfo export "$msi" Property | grep -q '^ALLUSERS'; then fail "the MSI sets
 word_count=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
 [ -n "$word_count" ] && (( (word_count & 8) != 0 )) || fail "the MSI asks for elevated rights (word count ${word_count:-missing})"
 
-# --- The Debian package ------------------------------------------------------------------------
-step "the Debian package"
-dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' >"$work/deb-contents.txt"
-diff -u - "$work/deb-contents.txt" <<'CONTENTS' || fail "the .deb's contents differ (- expected, + found)"
-drwxr-xr-x root/root ./
-drwxr-xr-x root/root ./usr/
-drwxr-xr-x root/root ./usr/bin/
--rwxr-xr-x root/root ./usr/bin/zelkorva-cli
-drwxr-xr-x root/root ./usr/share/
-drwxr-xr-x root/root ./usr/share/bash-completion/
-drwxr-xr-x root/root ./usr/share/bash-completion/completions/
--rw-r--r-- root/root ./usr/share/bash-completion/completions/zelkorva-cli
-drwxr-xr-x root/root ./usr/share/doc/
-drwxr-xr-x root/root ./usr/share/doc/zelkorva-cli/
--rw-r--r-- root/root ./usr/share/doc/zelkorva-cli/changelog.gz
--rw-r--r-- root/root ./usr/share/doc/zelkorva-cli/copyright
-drwxr-xr-x root/root ./usr/share/man/
-drwxr-xr-x root/root ./usr/share/man/man1/
--rw-r--r-- root/root ./usr/share/man/man1/zelkorva-cli.1.gz
-drwxr-xr-x root/root ./usr/share/zsh/
-drwxr-xr-x root/root ./usr/share/zsh/vendor-completions/
--rw-r--r-- root/root ./usr/share/zsh/vendor-completions/_zelkorva-cli
-CONTENTS
-[ "$(dpkg-deb -f "$deb" Package)" = zelkorva-cli ] || fail "the package is not named zelkorva-cli"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
-[ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "the package is not for amd64"
-[ "$(dpkg-deb -f "$deb" Maintainer)" = "Zelkorva developers <dev@zelkorva.invalid>" ] || fail "wrong maintainer"
-dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= [0-9.]*)' || fail "the package does not depend on libc6"
-lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian: $(cat "$work/lintian.txt")"
-! grep -q '^E:' "$work/lintian.txt" || fail "lintian reports errors: $(cat "$work/lintian.txt")"
-dpkg-deb -x "$deb" "$work/deb-tree"
-[ "$("$work/deb-tree/usr/bin/zelkorva-cli" --version)" = "zelkorva-cli $version" ] ||
-  fail "the packaged zelkorva-cli does not answer --version with zelkorva-cli $version"
-zcat "$work/deb-tree/usr/share/man/man1/zelkorva-cli.1.gz" | grep -q "^\.TH ZELKORVA-CLI 1 \"[0-9-]*\" \"zelkorva-cli $version\"" ||
-  fail "the man page has no title line with the version"
-zcat "$work/deb-tree/usr/share/man/man1/zelkorva-cli.1.gz" | grep -q '^\.BR dialout :$' ||
-  fail "the man page does not name the dialout group"
-# The completions as installed are the ones tested (tests/completion_test.sh).
-cmp -s "$work/deb-tree/usr/share/bash-completion/completions/zelkorva-cli" "$root/packaging/completion/zelkorva-cli.bash" &&
-  cmp -s "$work/deb-tree/usr/share/zsh/vendor-completions/_zelkorva-cli" "$root/packaging/completion/_zelkorva-cli" ||
-  fail "the .deb's completions are not those of packaging/completion/"
-zcat "$work/deb-tree/usr/share/doc/zelkorva-cli/changelog.gz" >"$work/deb-changelog"
-[ "$(dpkg-parsechangelog -l "$work/deb-changelog" -S Version)" = "$version" ] &&
-  [ "$(dpkg-parsechangelog -l "$work/deb-changelog" -S Source)" = zelkorva-cli ] ||
-  fail "the package's changelog does not begin with $version: $(head -n 3 "$work/deb-changelog")"
-grep -q "Copyright (c) 2026 Zelkorva developers" "$work/deb-tree/usr/share/doc/zelkorva-cli/copyright" &&
-  grep -q "^Permission is hereby granted, free of charge" "$work/deb-tree/usr/share/doc/zelkorva-cli/copyright" ||
-  fail "the copyright file lacks the MIT licence"
-
 # --- The zip's listing ---------------------------------------------------------------------------
 top=zelkorva-$version-win32
 diff -u - <(unzip -Z1 "$zip") <<LISTING || fail "the zip's listing differs (- expected, + found)"
@@ -244,6 +249,14 @@ done
 step "making a fresh Wine prefix"
 # shellcheck source=../scripts/wine-env.sh
 source "$root/scripts/wine-env.sh"
+# A new prefix takes Wine most of 20 s to make, so one is made once and never used: each run
+# installs into a copy of it, as fresh as a prefix just made.
+if [ ! -f "$work/wine-template/wineprefix/.zelkorva-ready" ]; then
+  rm -rf "$work/wine-template"
+  (trap wine_env_stop EXIT && wine_env_start "$work/wine-template") >/dev/null || fail "no Wine prefix could be made"
+fi
+mkdir -p "$work/wine"
+cp -a "$work/wine-template/wineprefix" "$work/wine/wineprefix"
 finish() {
   wine_env_stop
   [ -n "${keep_prefix:-}" ] || rm -rf "$work/wine"
@@ -423,6 +436,9 @@ grep -q "^Showing window." "$portable/$top/logfile.txt" || fail "the zip's progr
 for folder in Desktop Documents; do
   [ ! -L "$profile/$folder" ] || fail "$folder became a link to the host again"
 done
+
+step "the Debian package's checks"
+wait "$deb_check" || fail "the Debian package: $(cat "$work/deb-check.log")"
 
 keep_prefix=
 echo "package_test: the MSI, the zip and the .deb of $version install, run and uninstall as they should"

@@ -205,8 +205,9 @@ TEST(CliDownload, WhatHasArrivedIsInTheDumpFileWhileTheTransferRuns)
 TEST(CliDownload, ADownloadWhileTheLoggerIsStillSendingIsRefusedAndOneAfterItSucceeds)
 {
     ScratchFolder folder;
-    // 120000 bytes: 10 s at the line rate.
-    Simulator simulator({"--datasets", "7:25:14999:xyz", "--write-dump", folder / "served.bin"});
+    // 59997 bytes: 5.2 s at the line rate, so that after the interruption the logger goes on
+    // sending for longer than the 3 s the next download gives the line to fall quiet.
+    Simulator simulator({"--datasets", "7:25:7499:xyz", "--write-dump", folder / "served.bin"});
     long toldSeconds = -1;
     int64_t interruptedAt = 0;
     {

@@ -297,8 +297,9 @@ TEST(CliField, JsonGivesEachPortsOutcomeForScripts)
 TEST(CliField, WaitWaitsForALoggerStillSending)
 {
     ScratchFolder folder;
-    // 120000 bytes: 10 s at the line rate.
-    Simulator simulator({"--datasets", "7:25:14999:xyz", "--write-dump", folder / "served.bin"});
+    // 39997 bytes: 3.5 s at the line rate, most of it still to come when the second download
+    // starts.
+    Simulator simulator({"--datasets", "7:25:4999:xyz", "--write-dump", folder / "served.bin"});
     {
         RunningCli first({"download", simulator.Slave(), "--dump", folder / "first.bin"});
         ASSERT_TRUE(WaitFor([&] { return FileSize(folder / "first.bin") > 1000; })) << first.ErrSoFar();

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,11 +97,25 @@ TEST(Cli, ReportsTheLoggersFaultsWithTheirExitCodesAndKeepsWhatArrived)
         {"stop-after:96", 5, "the logger fell silent: 96 of 120 bytes arrived", 96},
         {"hangup-after:96", 5, "reading from the port failed after 96 bytes", 96},
     };
-    for (const FaultCase& c : cases) {
-        SCOPED_TRACE(c.fault);
+    // The cases do not depend on one another, and each waits out the logger's wake-up (and some a
+    // read bound): each gets a logger and a folder of its own, and all run at once.
+    struct Download {
         ScratchFolder folder;
-        Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin"), "--fault", c.fault});
-        ProgramRun run = Cli({"download", simulator.Slave(), "--all", "-o", folder / "out", "--dump", folder / "kept.bin"});
+        Simulator simulator;
+        RunningCli cli;
+        explicit Download(const char* fault)
+            : simulator({"--unpaced", "--dump-file", FixturePath("logger.bin"), "--fault", fault}),
+              cli({"download", simulator.Slave(), "--all", "-o", folder / "out", "--dump", folder / "kept.bin"})
+        {
+        }
+    };
+    std::vector<std::unique_ptr<Download>> downloads;
+    for (const FaultCase& c : cases) downloads.emplace_back(new Download(c.fault));
+    for (size_t i = 0; i < downloads.size(); ++i) {
+        const FaultCase& c = cases[i];
+        SCOPED_TRACE(c.fault);
+        const ScratchFolder& folder = downloads[i]->folder;
+        ProgramRun run = downloads[i]->cli.Wait();
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_NE(run.err.find(c.errorText), std::string::npos) << run.err;
         if (c.kept == 0) {
