@@ -4,7 +4,8 @@
 # a write-protected file kept with the system's reason and a cut-off dump with their exit codes,
 # a download from the simulated logger on COM16, one from COM3 and COM16 at once (COM3 being a
 # name Windows keeps for a device, its folder is COM3-port), Ctrl-C during the transfer (Wine runs
-# the console's handler for a SIGINT to the program), and --force over an older dump.
+# the console's handler for a SIGINT to the program), a download refused while the logger still
+# sends the rest of the interrupted transfer, and --force over an older dump.
 # Usage: cli_under_wine.sh NATIVE_BIN WINDOWS_BIN
 set -euo pipefail
 native=$1
@@ -128,6 +129,15 @@ tr -d '\r' <"$work/interrupted.err" | grep -q '^zelkorva-cli: interrupted: [0-9]
 kept=$(stat -c %s "$work/interrupted.bin")
 [ "$kept" -ge 20000 ] && [ "$kept" -lt 200005 ] || fail "the interrupted transfer kept $kept bytes"
 cmp -s -n "$kept" "$work/interrupted.bin" "$work/long.bin" || fail "the kept dump is not what the logger sent first"
+# The logger goes on sending the rest of that transfer (seconds of it): the next download finds
+# the driver's queue filling and refuses to wake it (exit code 8), making no dump file.
+status=0
+wine "$windows/zelkorva-cli.exe" download COM16 --dump "$(win "$work/refused.bin")" >/dev/null \
+  2>"$work/refused.err" || status=$?
+[ $status -eq 8 ] || fail "a download while the logger still sends gave exit code $status, not 8: $(cat "$work/refused.err")"
+tr -d '\r' <"$work/refused.err" | grep -q '^zelkorva-cli: the logger is still sending an earlier transfer; ' ||
+  fail "a logger still sending was reported as: $(cat "$work/refused.err")"
+[ ! -e "$work/refused.bin" ] || fail "a refused download made its dump file"
 status=0
 wine "$windows/zelkorva-cli.exe" download COM19 2>"$work/missing.err" || status=$?
 [ $status -eq 3 ] || fail "a port without a logger gave exit code $status, not 3"
