@@ -152,16 +152,26 @@ SavedDump::~SavedDump()
     free(bytes);
 }
 
-int ReadSavedDump(const std::string& path, SavedDump* dump)
+int ReadSavedDump(const std::string& path, SavedDump* dump, DumpSurvey* survey)
 {
     uint32_t error = 0;
     WholeFile outcome = ReadWholeFile(path, dump, &error);
-    if (outcome == FILE_READ) return EXIT_OK;
+    if (outcome == FILE_READ) {
+        SurveyDump(dump->bytes, (int32_t)dump->size, survey);
+        return EXIT_OK;
+    }
     free(dump->bytes);
     dump->bytes = nullptr;
     dump->size = dump->capacity = 0;
     if (outcome == NO_MEMORY) return Error(EXIT_OTHER, Quoted(path) + ": not enough memory to read the dump file");
     return Error(EXIT_FILE, FileProblem(path, "cannot read the dump file", error));
+}
+
+int ReadDatasetsOfSavedDump(const std::string& path, SavedDump* dump, DumpSurvey* survey)
+{
+    int read = ReadSavedDump(path, dump, survey);
+    if (read != EXIT_OK) return read;
+    return dump->size == 0 ? CheckDump(*survey) : EXIT_OK;
 }
 
 void PrintDatasetLines(const DumpSurvey& survey)

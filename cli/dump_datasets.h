@@ -23,11 +23,16 @@ struct SavedDump {
     ~SavedDump();
 };
 
-// Reads the whole saved dump at path into dump; EXIT_OK, or the exit code said on standard error
-// when it cannot be read: EXIT_FILE with the system's reason ("File too large" for a file larger
-// than a dump can be, found from its size before anything is read, or for a stream without a size
-// as soon as it passes that), EXIT_OTHER when there is not the memory to hold it.
-int ReadSavedDump(const std::string& path, SavedDump* dump);
+// Reads the whole saved dump at path into dump and surveys every record of it into survey; EXIT_OK,
+// or the exit code said on standard error when it cannot be read: EXIT_FILE with the system's
+// reason ("File too large" for a file larger than a dump can be, found from its size before
+// anything is read, or for a stream without a size as soon as it passes that), EXIT_OTHER when
+// there is not the memory to hold it.
+int ReadSavedDump(const std::string& path, SavedDump* dump, DumpSurvey* survey);
+
+// ReadSavedDump for the commands that act on datasets (export, plot): EXIT_OK, or the code to end
+// with: the dump's file cannot be read, or the dump is empty (said as CheckDump says it).
+int ReadDatasetsOfSavedDump(const std::string& path, SavedDump* dump, DumpSurvey* survey);
 
 // Prints one line per dataset, every one, as the program lists them.
 void PrintDatasetLines(const DumpSurvey& survey);

@@ -9,11 +9,9 @@
 int RunExport(const CliOptions& options)
 {
     SavedDump dump;
-    int read = ReadSavedDump(options.sourceDump, &dump);
-    if (read != EXIT_OK) return read;
     DumpSurvey survey;
-    SurveyDump(dump.bytes, (int32_t)dump.size, &survey);
-    if (dump.size == 0) return CheckDump(survey);
+    int read = ReadDatasetsOfSavedDump(options.sourceDump, &dump, &survey);
+    if (read != EXIT_OK) return read;
     std::string folder = options.outputFolder.empty() ? "." : options.outputFolder;
     int code = SaveDatasets(survey, options, folder, !options.haveIds);
     return FirstInPrecedence(CheckDump(survey), code);

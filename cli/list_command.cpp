@@ -14,10 +14,9 @@
 int RunList(const CliOptions& options)
 {
     SavedDump dump;
-    int read = ReadSavedDump(options.sourceDump, &dump);
-    if (read != EXIT_OK) return read;
     DumpSurvey survey;
-    SurveyDump(dump.bytes, (int32_t)dump.size, &survey);
+    int read = ReadSavedDump(options.sourceDump, &dump, &survey);
+    if (read != EXIT_OK) return read;
     if (options.json) WriteDumpJson(stdout, survey);
     else PrintDatasetLines(survey);
     int code = CheckDump(survey);

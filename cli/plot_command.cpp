@@ -60,11 +60,9 @@ int Draw(const DatasetEntry& entry, const CliOptions& options)
 int RunPlot(const CliOptions& options)
 {
     SavedDump dump;
-    int read = ReadSavedDump(options.sourceDump, &dump);
-    if (read != EXIT_OK) return read;
     DumpSurvey survey;
-    SurveyDump(dump.bytes, (int32_t)dump.size, &survey);
-    if (dump.size == 0) return CheckDump(survey);
+    int read = ReadDatasetsOfSavedDump(options.sourceDump, &dump, &survey);
+    if (read != EXIT_OK) return read;
     int code = EXIT_OK;
     const DatasetEntry* entry = FindDataset(survey, options, &code);
     if (entry != nullptr) code = Draw(*entry, options);
