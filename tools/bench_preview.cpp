@@ -6,8 +6,6 @@
 #include <string.h>
 
 #include "app/dataset_preview.h"
-#include "app/main_controls.h"
-#include "app/main_window.h"
 #include "common/control_ids.h"
 #include "common/log_file.h"
 #include "common/win32/find_child.h"
@@ -16,6 +14,7 @@
 #include "data/dataset_list_line.h"
 #include "data/win32/download_button.h"
 #include "data/dump_decoder.h"
+#include "tools/main_window_host.h"
 
 static double Milliseconds()
 {
@@ -61,13 +60,8 @@ static void PaintNow(HWND window)
 
 int main()
 {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    RegisterMainWindowClass(instance);
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    HWND window = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS,
-                                  40, 40, 600, 400, nullptr, nullptr, instance, nullptr);
-    if (window == nullptr || CreateMainControls(window) != 0) return 1;
+    HWND window = CreateHostedMainWindow();
+    if (window == nullptr) return 1;
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
 
@@ -97,6 +91,6 @@ int main()
            (int)DatasetTable[0].length, (int)(DatasetTable[0].length / 8), opened - start, painted - opened,
            resized - resizeStart, repainted - resized);
     CloseDatasetPreview();
-    DestroyWindow(window);
+    DestroyHostedMainWindow(window);
     return 0;
 }

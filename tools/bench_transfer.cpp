@@ -5,12 +5,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "app/main_controls.h"
-#include "app/main_window.h"
 #include "common/win32/message_box.h"
 #include "common/win32/win32.h"
 #include "link/win32/download_dump.h"
 #include "link/win32/program_port.h"
+#include "tools/main_window_host.h"
 
 // The closing "Read status" box would wait for a user: answer it at once.
 static int WINAPI AnswerAtOnce(HWND, LPCSTR, LPCSTR, UINT)
@@ -25,13 +24,8 @@ int main(int argc, char** argv)
         return 2;
     }
     MessageBoxShower = AnswerAtOnce;
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    RegisterMainWindowClass(instance);
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    HWND window = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS,
-                                  40, 40, 600, 400, nullptr, nullptr, instance, nullptr);
-    if (window == nullptr || CreateMainControls(window) != 0) return 1;
+    HWND window = CreateHostedMainWindow();
+    if (window == nullptr) return 1;
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     MSG message;
@@ -57,6 +51,6 @@ int main(int argc, char** argv)
            dataPhase > 0 ? count / dataPhase : 0.0, dataPhase > 0 ? count / dataPhase / 11520.0 : 0.0);
     printf("elapsed / line limit (3 s + N / 11,520 s = %.2f s): %.4f\n", lineLimit, elapsed / lineLimit);
     free(block);
-    DestroyWindow(window);
+    DestroyHostedMainWindow(window);
     return result == 0 ? 0 : 1;
 }

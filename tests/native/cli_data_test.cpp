@@ -58,8 +58,6 @@ std::string Replaced(std::string text, const std::string& token, const std::stri
     return text;
 }
 
-const char FIXTURE_LIST[] = "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\n"
-                            "id: 7\tfrequency: 50\tsamples: 32\nid: 7\tfrequency: 1\tsamples: 0\n";
 const char CUT_LIST[] = "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\n"
                         "id: 7\tfrequency: 50\tsamples: 13\n";
 const char CUT_MESSAGE[] = "zelkorva-cli: id 7 is cut off: 13 of 32 bytes arrived\n";
@@ -285,7 +283,7 @@ TEST(CliData, FilesThatExistAreKeptWithoutForceAndReplacedWithIt)
         ExpectFiles(out, "logger", {"id_7.txt", "id_7_2.txt", "id_7_3.txt"});
         EXPECT_EQ(FolderEntries(out), allFiles);
         if (std::string(command) == "download") {
-            EXPECT_EQ(run.out, FIXTURE_LIST);
+            EXPECT_EQ(run.out, LOGGER_FIXTURE_LIST);
             EXPECT_EQ(ReadBytes(folder / "kept.bin"), Fixture("logger.bin"));
         }
 

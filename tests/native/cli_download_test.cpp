@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -32,12 +31,6 @@
 #endif
 
 namespace {
-
-long FileSize(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 ? (long)info.st_size : -1;
-}
 
 // The last component of a port's path, which names its dump file and its folder.
 std::string LeafOf(const std::string& port)
@@ -77,13 +70,6 @@ bool DrainUntilQuiet(const std::string& slave, int quietMs)
     }
     close(fd);
     return quiet;
-}
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
 }
 
 // "YYYYmmddTHHMMSSZ" for a time, as a default dump file names it.

@@ -28,22 +28,6 @@
 
 namespace {
 
-const char FIXTURE_LIST[] = "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\n"
-                            "id: 7\tfrequency: 50\tsamples: 32\nid: 7\tfrequency: 1\tsamples: 0\n";
-
-long FileSize(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 ? (long)info.st_size : -1;
-}
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 // The number that follows the first place where text has before; -1 when it is not there.
 long NumberAfter(const std::string& text, const std::string& before)
 {
@@ -231,7 +215,7 @@ TEST(CliField, QuietSaysOnlyTheErrorsAndVerboseShowsTheExchangesLogLines)
     ProgramRun quiet = Cli({"download", simulator.Slave(), "-o", folder / "out", "--all", "-q"});
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_EQ(quiet.err, "");
-    EXPECT_EQ(quiet.out, FIXTURE_LIST);
+    EXPECT_EQ(quiet.out, LOGGER_FIXTURE_LIST);
     EXPECT_EQ(FolderEntries(folder / "out").size(), 5u) << "the dump and four files";
     ProgramRun quietRefusal = Cli({"export", FixturePath("logger.bin"), "-o", folder / "out", "--ids", "9", "--quiet"});
     EXPECT_EQ(quietRefusal.exitCode, 6);

@@ -23,9 +23,7 @@
 
 namespace {
 
-// The fixture dump tests/fixtures/logger.bin: how it is listed, and the files a save makes of it.
-const char FIXTURE_LIST[] = "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\n"
-                            "id: 7\tfrequency: 50\tsamples: 32\nid: 7\tfrequency: 1\tsamples: 0\n";
+// The files a save makes of the fixture dump tests/fixtures/logger.bin.
 const std::vector<const char*> FIXTURE_FILES = {"id_7.txt", "id_9.txt", "id_7_2.txt", "id_7_3.txt"};
 
 TEST(Cli, DownloadsListsSavesAndKeepsTheDumpAndExportGivesTheSameFiles)
@@ -34,7 +32,7 @@ TEST(Cli, DownloadsListsSavesAndKeepsTheDumpAndExportGivesTheSameFiles)
     Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin")});
     ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out", "--all", "--dump", folder / "kept.bin"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, FIXTURE_LIST);
+    EXPECT_EQ(run.out, LOGGER_FIXTURE_LIST);
     EXPECT_EQ(ReadBytes(folder / "kept.bin"), Fixture("logger.bin"));
     ExpectFiles(folder / "out", "logger", FIXTURE_FILES);
 
@@ -276,7 +274,7 @@ TEST(Cli, WritesThatFailAfterTheFileOpenedGiveExitCode6AndNameTheFile)
         SCOPED_TRACE("download --all");
         ScratchFolder folder;
         ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out", "--all"}, FILE_CAP);
-        EXPECT_EQ(run.out, FIXTURE_LIST);
+        EXPECT_EQ(run.out, LOGGER_FIXTURE_LIST);
         std::vector<std::string> dumps;
         for (const std::string& name : FolderEntries(folder / "out"))
             if (name.rfind("dump-", 0) == 0) dumps.push_back(name);
@@ -290,7 +288,7 @@ TEST(Cli, WritesThatFailAfterTheFileOpenedGiveExitCode6AndNameTheFile)
         ScratchFolder folder;
         ProgramRun run = Cli({"download", simulator.Slave(), "--dump", folder / "kept.bin"}, FILE_CAP);
         EXPECT_EQ(run.exitCode, 6) << run.err;
-        EXPECT_EQ(run.out, FIXTURE_LIST);
+        EXPECT_EQ(run.out, LOGGER_FIXTURE_LIST);
         EXPECT_NE(run.err.find("zelkorva-cli: " + folder / "kept.bin" + ": cannot write the dump: File too large\n"),
                   std::string::npos)
             << run.err;

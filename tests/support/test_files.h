@@ -54,4 +54,13 @@ std::string FixturePath(const std::string& name);
 // Everything written to a stream so far, read back from its start.
 std::string StreamContent(FILE* stream);
 
+// A file's size in bytes; -1 when there is no such file.
+long FileSize(const std::string& path);
+
+// How many times part stands in text, overlapping ones included.
+size_t Count(const std::string& text, const std::string& part);
+
+// How the dump tests/fixtures/logger.bin is listed: four datasets, three of them with id 7.
+extern const char LOGGER_FIXTURE_LIST[];
+
 #endif

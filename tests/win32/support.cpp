@@ -6,8 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/main_controls.h"
-#include "app/main_window.h"
 #include "common/control_ids.h"
 #include "common/dump_memory.h"
 #include "common/win32/find_child.h"
@@ -15,6 +13,7 @@
 #include "data/win32/download_button.h"
 #include "link/serial_line.h"
 #include "tools/driver_actions.h"
+#include "tools/main_window_host.h"
 
 #include <gtest/gtest.h>
 
@@ -188,39 +187,15 @@ void SetClientSize(HWND window, int width, int height)
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HWND CreateMainWindowForTest()
-{
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    if (RegisterMainWindowClass(instance) == 0) return nullptr;
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    HWND window = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, 600, 400, nullptr, nullptr, instance, nullptr);
-    if (window != nullptr && CreateMainControls(window) != 0) {
-        DestroyWindow(window);
-        window = nullptr;
-    }
-    return window;
-}
-
-void DestroyMainWindowForTest(HWND window)
-{
-    if (IsWindow(window)) DestroyWindow(window);
-    // Dispatched, not only removed: a pending WM_PAINT stays until a window has painted.
-    MSG message;
-    for (int i = 0; i < 10000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageA(&message);
-    UnregisterClassA(MAIN_WINDOW_CLASS, GetModuleHandleA(nullptr));
-}
-
 void MainWindowFixture::SetUp()
 {
-    window_ = CreateMainWindowForTest();
+    window_ = CreateHostedMainWindow();
     ASSERT_NE(window_, nullptr);
 }
 
 void MainWindowFixture::TearDown()
 {
-    DestroyMainWindowForTest(window_);
+    DestroyHostedMainWindow(window_);
 }
 
 HWND MainWindowFixture::Control(int id)

@@ -82,12 +82,6 @@ private:
     void (*real_)(uint32_t milliseconds);
 };
 
-// A main window of the real class with its controls, made the way start-up makes it (hidden).
-HWND CreateMainWindowForTest();
-
-// Destroys it, drops the messages it left and unregisters the class.
-void DestroyMainWindowForTest(HWND window);
-
 // What the tests of the main window and its commands share: a scratch folder as the working
 // directory, the log captured in it as "captured-log.txt", and the main window made for each test
 // and destroyed after it. A fixture with more to set up or tear down calls these SetUp and
