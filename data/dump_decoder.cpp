@@ -16,7 +16,8 @@ RecordHeader ReadRecordHeader(const unsigned char* header)
     return read;
 }
 
-int32_t DecodeDump(const unsigned char* dump, int32_t size, DatasetEntry* table, int32_t* count)
+// The decoder itself; logged says whether it writes its notices and its lines per record.
+static int32_t SplitDump(const unsigned char* dump, int32_t size, DatasetEntry* table, int32_t* count, bool logged)
 {
     if (dump == nullptr || size < 0 || table == nullptr || count == nullptr) return ERR_INVALID_ARG;
     int32_t capacity = *count;
@@ -27,12 +28,15 @@ int32_t DecodeDump(const unsigned char* dump, int32_t size, DatasetEntry* table,
     while (offset < size) {
         int32_t remaining = size - offset;
         if (stored == capacity) {
-            LogWrite("Notice: the dump holds more datasets than the %d that can be listed; "
-                     "the remaining %d bytes were not listed.\n", capacity, remaining);
+            if (logged)
+                LogWrite("Notice: the dump holds more datasets than the %d that can be listed; "
+                         "the remaining %d bytes were not listed.\n", capacity, remaining);
             break;
         }
         if (remaining < RECORD_HEADER_SIZE) {
-            LogWrite("Notice: the dump ends inside a dataset header; its last %d bytes were dropped.\n", remaining);
+            if (logged)
+                LogWrite("Notice: the dump ends inside a dataset header; its last %d bytes were dropped.\n",
+                         remaining);
             break;
         }
         RecordHeader header = ReadRecordHeader(dump + offset);
@@ -46,6 +50,7 @@ int32_t DecodeDump(const unsigned char* dump, int32_t size, DatasetEntry* table,
         entry.length = length;
         entry.data = dump + offset + RECORD_HEADER_SIZE;
         offset += RECORD_HEADER_SIZE + length;
+        if (!logged) continue;
 
         LogWrite("Header decoded:\n");
         LogWrite("   id: %u\n", (unsigned)entry.id);
@@ -59,4 +64,14 @@ int32_t DecodeDump(const unsigned char* dump, int32_t size, DatasetEntry* table,
     }
     *count = stored;
     return 0;
+}
+
+int32_t DecodeDump(const unsigned char* dump, int32_t size, DatasetEntry* table, int32_t* count)
+{
+    return SplitDump(dump, size, table, count, true);
+}
+
+int32_t DecodeDumpSilently(const unsigned char* dump, int32_t size, DatasetEntry* table, int32_t* count)
+{
+    return SplitDump(dump, size, table, count, false);
 }

@@ -39,4 +39,7 @@ extern int32_t DatasetCount;
 // negative, table or count is null, or the capacity is below 1 (checked in that order).
 int32_t DecodeDump(const unsigned char* dump, int32_t size, DatasetEntry* table, int32_t* count);
 
+// DecodeDump without a line to the log, for a second look at a dump that has been listed already.
+int32_t DecodeDumpSilently(const unsigned char* dump, int32_t size, DatasetEntry* table, int32_t* count);
+
 #endif

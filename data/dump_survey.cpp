@@ -1,5 +1,5 @@
-// SurveyDump: the program's decoder run over the dump in rounds of a fixed capacity, each round
-// starting where the previous one stopped, since records are laid end to end.
+// SurveyDump: the program's decoder run, without its log lines, over the dump in rounds of a fixed
+// capacity, each round starting where the previous one stopped, since records are laid end to end.
 #include "dump_survey.h"
 
 #include "sample_records.h"
@@ -18,7 +18,7 @@ void SurveyDump(const unsigned char* dump, int32_t size, DumpSurvey* survey)
         survey->datasets.resize(start + ROUND_CAPACITY);
         int32_t count = ROUND_CAPACITY;
         const unsigned char* rest = offset < size ? dump + offset : &nothing;
-        if (DecodeDump(rest, size - offset, &survey->datasets[start], &count) != 0) count = 0;
+        if (DecodeDumpSilently(rest, size - offset, &survey->datasets[start], &count) != 0) count = 0;
         survey->datasets.resize(start + count);
         if (count > 0) {
             const DatasetEntry& last = survey->datasets.back();

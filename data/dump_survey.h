@@ -18,7 +18,7 @@ struct DumpSurvey {
     int32_t headerBytesLeft = 0;        // 1 to 4 when the dump ends inside a record header
 };
 
-// Decodes the whole dump, record by record, with the program's decoder.
+// Decodes the whole dump, record by record, with the program's decoder; nothing goes to the log.
 void SurveyDump(const unsigned char* dump, int32_t size, DumpSurvey* survey);
 
 // True when the last record's payload arrived whole and no header is cut short.

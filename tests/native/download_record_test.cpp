@@ -1,0 +1,136 @@
+// The download record: its UTC times, its JSON against a literal for a dump whose last dataset is
+// cut short, and its file written whole or not at all.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "common/files.h"
+#include "common/result_codes.h"
+#include "data/download_record.h"
+#include "data/utc_time.h"
+#include "support/scratch_folder.h"
+#include "support/test_files.h"
+
+namespace {
+
+TEST(UtcTime, WritesMomentsInAllThreeForms)
+{
+    const struct {
+        int64_t milliseconds;
+        const char *iso, *stamp, *day;
+    } cases[] = {
+        {0, "1970-01-01T00:00:00.000Z", "19700101T000000Z", "1970-01-01"},
+        {1798853400123, "2027-01-02T01:30:00.123Z", "20270102T013000Z", "2027-01-02"},
+        {1709251199999, "2024-02-29T23:59:59.999Z", "20240229T235959Z", "2024-02-29"},
+        {951868800000, "2000-03-01T00:00:00.000Z", "20000301T000000Z", "2000-03-01"},
+        {-1, "1969-12-31T23:59:59.999Z", "19691231T235959Z", "1969-12-31"},
+        {253402300799999, "9999-12-31T23:59:59.999Z", "99991231T235959Z", "9999-12-31"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsoUtcText(c.milliseconds), c.iso) << c.milliseconds;
+        EXPECT_EQ(UtcStamp(c.milliseconds), c.stamp) << c.milliseconds;
+        EXPECT_EQ(UtcDay(c.milliseconds), c.day) << c.milliseconds;
+    }
+}
+
+// Two records: id 7 at 25 Hz whole (10 bytes), then id 9 at 0 Hz announcing 12 bytes of which 3
+// arrived. The digests were computed apart from the program (Python's hashlib).
+const std::string CUT_DUMP = std::string("\x07\x19\x00\x00\x0A", 5) +
+                             std::string("\x80\x06\x01\x23\x0F\xFF\x08\x00\x81\x02", 10) +
+                             std::string("\x09\x00\x00\x00\x0C", 5) + "\x81\x02\x80";
+
+DownloadRecord CutDownload()
+{
+    DownloadRecord record;
+    record.program = "zelkorva-cli";
+    record.version = "0.2.0";
+    record.port = "/dev/ttyUSB0";
+    record.site = "north";
+    record.startedMs = 1798853400123;
+    record.endedMs = 1798853405000;
+    record.announced = 40;
+    record.received = (int64_t)CUT_DUMP.size();
+    record.exitCode = 5;
+    DescribeDump(&record, (const unsigned char*)CUT_DUMP.data(), (int32_t)CUT_DUMP.size());
+    return record;
+}
+
+TEST(DownloadRecord, DescribesEachDatasetAndTheDumpAsJson)
+{
+    DownloadRecord record = CutDownload();
+    ASSERT_EQ(record.datasets.size(), 2u);
+    record.datasets[0].file = "id_7.txt";
+    record.datasets[0].isNew = 1;
+    record.datasets[1].isNew = 0;
+    EXPECT_EQ(DownloadRecordJson(record),
+              "{\n"
+              "  \"program\": \"zelkorva-cli\",\n"
+              "  \"version\": \"0.2.0\",\n"
+              "  \"port\": \"/dev/ttyUSB0\",\n"
+              "  \"site\": \"north\",\n"
+              "  \"logger\": null,\n"
+              "  \"started\": \"2027-01-02T01:30:00.123Z\",\n"
+              "  \"ended\": \"2027-01-02T01:30:05.000Z\",\n"
+              "  \"announced\": 40,\n"
+              "  \"received\": 23,\n"
+              "  \"complete\": false,\n"
+              "  \"exit\": 5,\n"
+              "  \"sha256\": \"5d6561c3c47f73121d2f7cb8a51e59fe11d46825f76b58ddc25cf5a73e592f0e\",\n"
+              "  \"datasets\": [\n"
+              "    {\"id\": 7, \"frequency\": 25, \"bytes\": 10, "
+              "\"sha256\": \"6b711ccb9606fc856e3cd90db0a672adaffa90b13675816667dfab68c1125851\", "
+              "\"cut\": false, \"file\": \"id_7.txt\", \"new\": true},\n"
+              "    {\"id\": 9, \"frequency\": 0, \"bytes\": 3, "
+              "\"sha256\": \"6ce2a6863127c14d00a42c2ef594c51bd263473e7a1bc31057b79cd6243d19d7\", "
+              "\"cut\": true, \"file\": null, \"new\": false}\n"
+              "  ]\n"
+              "}\n");
+}
+
+TEST(DownloadRecord, WritesNullsForWhatTheProgramDoesNotKnow)
+{
+    DownloadRecord record;
+    record.program = "zelkorva";
+    record.version = "0.2.0";
+    record.port = "COM3";
+    DescribeDump(&record, (const unsigned char*)"", 0);
+    nlohmann::json parsed = nlohmann::json::parse(DownloadRecordJson(record));
+    for (const char* field : {"site", "logger", "announced", "exit"})
+        EXPECT_TRUE(parsed[field].is_null()) << field;
+    EXPECT_EQ(parsed["complete"], false);
+    EXPECT_EQ(parsed["received"], 0);
+    EXPECT_EQ(parsed["sha256"], "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_TRUE(parsed["datasets"].is_array() && parsed["datasets"].empty());
+
+    // A whole download is complete; a port name outside ASCII stays readable UTF-8.
+    record.announced = 0;
+    record.port = "COM3 m\xC3\xA4tning";
+    parsed = nlohmann::json::parse(DownloadRecordJson(record));
+    EXPECT_EQ(parsed["complete"], true);
+    EXPECT_EQ(parsed["port"], "COM3 m\xC3\xA4tning");
+}
+
+TEST(DownloadRecord, IsWrittenWholeOrNotAtAll)
+{
+    ScratchFolder folder("record");
+    DownloadRecord record = CutDownload();
+    uint32_t error = 0;
+    ASSERT_EQ(WriteDownloadRecord(folder / "dump.json", record, &error), 0);
+    EXPECT_EQ(ReadBytes(folder / "dump.json"), DownloadRecordJson(record));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"dump.json"});
+
+    EXPECT_EQ(WriteDownloadRecord(folder / "missing/dump.json", record, &error), ERR_OPEN_FAILED);
+    EXPECT_NE(error, 0u);
+    EXPECT_FALSE(PathExists((folder / "missing").c_str()));
+}
+
+TEST(DownloadRecord, IsNamedBesideItsDump)
+{
+    EXPECT_EQ(RecordPathForDump("dumps/dump-COM3-20270102T013000Z.bin"), "dumps/dump-COM3-20270102T013000Z.json");
+    EXPECT_EQ(RecordPathForDump("dump-COM3-20270102T013000Z-2.bin"), "dump-COM3-20270102T013000Z-2.json");
+    EXPECT_EQ(RecordPathForDump("logger"), "logger.json");
+    EXPECT_EQ(RecordPathForDump(".bin"), ".bin.json");
+}
+
+}  // namespace
