@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 #include "common/result_codes.h"
 #include "support/captured_log.h"
@@ -243,6 +244,16 @@ TEST(SaveSerialSettings, RejectsMissingArgumentsAndUnwritablePaths)
     EXPECT_EQ(unwritable.code, ERR_OPEN_FAILED);
     EXPECT_STREQ(unwritable.step, "open");
     EXPECT_EQ(unwritable.systemError, NO_SUCH_PATH_ERROR);
+
+    // A folder in the place of the file: written beside it, the file cannot take its place, and
+    // nothing is left behind.
+    ScratchFolder folder("settings");
+    ASSERT_TRUE(CreateFolder(folder / "zelkorva.cfg"));
+    Failure inTheWay = SaveSerialSettings(&DEFAULTS, (folder / "zelkorva.cfg").c_str());
+    EXPECT_EQ(inTheWay.code, ERR_MOVE_FAILED);
+    EXPECT_STREQ(inTheWay.step, "move");
+    EXPECT_NE(inTheWay.systemError, 0u);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"zelkorva.cfg"});
 }
 
 }  // namespace
