@@ -51,10 +51,11 @@ struct DumpTransfer {
 };
 
 // Runs the exchange and logs every step, with the system's number of a write or read that fails.
-// *transfer is filled from nothing: on success buffer holds a new block of exactly N bytes, which
-// the caller owns and releases with DumpRelease (also after a failure, once it is allocated), and
-// received the bytes that arrived, which may be fewer than N when the logger falls silent: the data
-// loop ends at the first read that delivers nothing.
+// *transfer is emptied first and filled as the exchange goes, so the port's progress hook may read
+// the block (set before the first report with bytes in it): on success buffer holds a new block of
+// exactly N bytes, which the caller owns and releases with DumpRelease (also after a failure, once
+// it is allocated), and received the bytes that arrived, which may be fewer than N when the logger
+// falls silent: the data loop ends at the first read that delivers nothing.
 // Returns the failure record (failure.h): "write" ERR_WRITE_FAILED when a command byte is not sent,
 // with the port's number, or with SYSTEM_ERROR_TIMED_OUT for a write that reports success with no
 // byte written; "read" ERR_READ_FAILED when a read fails, with the port's number (received: the
