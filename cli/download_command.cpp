@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../common/dump_memory.h"
+#include "../common/failure.h"
 #include "../common/files.h"
 #include "../common/result_codes.h"
 #include "../data/dump_json.h"
@@ -32,8 +33,9 @@ namespace {
 // One port of the command: its transfer and what is said about it.
 struct PortRun {
     std::unique_ptr<PortTransfer> transfer;
-    std::string label;  // in front of its messages: "" with one port, "PORT: " with several
-    int code = -1;      // its exit code once known
+    std::string label;    // in front of its messages: "" with one port, "PORT: " with several
+    bool ready = false;   // its line, its folder and its dump file are there: it is transferred
+    int code = EXIT_OK;   // its exit code
     std::string summary;  // what became of it, for the summary line (which names the port itself)
     bool dumpFailureSaid = false;
     // For --json.
@@ -62,46 +64,47 @@ int FailOnFile(PortRun* run, const std::string& path, const char* what, uint32_t
 
 // Why the port did not open, the same sentences on every system, and where a way out is known,
 // the way out.
-std::string OpenFailureText(const std::string& port, SerialOpenFailure failure, uint32_t systemError)
+std::string OpenFailureText(const std::string& port, const Failure& opened)
 {
-    switch (failure) {
-    case SERIAL_NO_SUCH_PORT: {
+    switch (WhyPortRefused(opened)) {
+    case PORT_MISSING: {
         // A device's name given without its folder: the one in the device folder is meant.
         std::string inDevices = SerialDevFolder() + "/" + port;
         if (port.find_first_of("/\\") == std::string::npos && PathExists(inDevices.c_str()))
             return "no such serial port; did you mean " + Quoted(inDevices) + "?";
         return "no such serial port ('zelkorva-cli ports' lists the ports there are)";
     }
-    case SERIAL_BUSY: return "the port is busy: another program holds it";
-    case SERIAL_BUSY_OR_DENIED: return "the port is busy or access to it is denied";
-    case SERIAL_PERMISSION_DENIED: {
+    case PORT_BUSY: return "the port is busy: another program holds it";
+    case PORT_BUSY_OR_DENIED: return "the port is busy or access to it is denied";
+    case PORT_DENIED: {
         std::string group = PortGroup(port);
         if (group.empty()) return "permission denied";
         return "permission denied: the port belongs to the group " + group + "; 'sudo adduser $USER " + group +
                "' lets you use it from your next login on";
     }
-    case SERIAL_NOT_A_PORT: return "not a serial port";
-    default: return SystemReason(systemError);
+    case PORT_NOT_SERIAL: return "not a serial port";
+    default: return SystemReason(opened.systemError);
     }
 }
 
 // Opens the port and makes its folder and its dump file, so that a mistyped path costs nothing:
-// nothing has been sent yet. The exit code of a failure (reported), -1 when the port is ready.
+// nothing has been sent yet. EXIT_OK when the port is ready for its transfer, else the exit code
+// of the failure (reported).
 int OpenPortAndFiles(PortRun* run, const CliOptions& options, time_t now)
 {
     PortTransfer* transfer = run->transfer.get();
     const char* portName = transfer->port.c_str();
-    SerialOpenFailure failure = SERIAL_OPENED;
-    uint32_t error = 0;
-    if (OpenSerialLine(&transfer->line, portName, &failure, &error) != 0) {
-        std::string reason = OpenFailureText(transfer->port, failure, error);
+    Failure opened = OpenSerialLine(&transfer->line, portName);
+    if (opened.code != 0) {
+        std::string reason = OpenFailureText(transfer->port, opened);
         fprintf(stderr, "zelkorva-cli: %s: %s\n", portName, reason.c_str());
         run->summary = reason;
-        return EXIT_PORT;
+        return LinkExitCode(opened);
     }
     bool saving = options.all || options.haveIds;
     bool defaultDump = options.dumpFile.empty();
-    int code = -1;
+    uint32_t error = 0;
+    int code = EXIT_OK;
     // A folder that was named is made (or refused) even when nothing is saved into it.
     if ((saving || defaultDump || !options.outputFolder.empty()) && MakeFolder(transfer->folder.c_str(), &error) != 0) {
         code = FailOnFile(run, transfer->folder, "cannot make the folder", error);
@@ -115,7 +118,7 @@ int OpenPortAndFiles(PortRun* run, const CliOptions& options, time_t now)
         RemoveDumpFile(&transfer->dumpFile);
         code = FailOnFile(run, transfer->folder, "cannot write in the folder", error);
     }
-    if (code >= 0) CloseSerialLine(&transfer->line);
+    if (code != EXIT_OK) CloseSerialLine(&transfer->line);
     return code;
 }
 
@@ -128,121 +131,131 @@ std::string StillSendingAdvice(uint32_t total, uint32_t received)
                      (unsigned)(seconds > 0 ? seconds : 1));
 }
 
-// What the exchange's ERR_NO_DATA was, from the header's bytes: a logger that said nothing at all
-// (a wrong port or cable, a logger that is off) has an exit code of its own.
-int FailWithNoData(PortRun* run, const WatchedPort& watched)
+// What the exchange's ERR_NO_DATA was, from the count of the header's bytes: a logger that said
+// nothing at all (a wrong port or cable, a logger that is off) has an exit code of its own.
+int FailWithNoData(PortRun* run, const DumpTransfer& dump)
 {
-    switch (WhyNoData(watched)) {
-    case NO_ANSWER:
+    if (dump.headerBytes == 0)
         return Fail(run, EXIT_NO_ANSWER, "no answer from the logger: check the port, the cable and that the logger is on");
-    case EMPTY_MEMORY: return Fail(run, EXIT_NO_DATA, "no data on the logger: its memory is empty");
-    default:
-        return Fail(run, EXIT_NO_DATA,
-                    Formatted("no data on the logger: its answer broke off after %u of the 3 length bytes",
-                              (unsigned)watched.headerBytes));
-    }
+    if (dump.headerBytes == 3) return Fail(run, EXIT_NO_DATA, "no data on the logger: its memory is empty");
+    return Fail(run, EXIT_NO_DATA,
+                Formatted("no data on the logger: its answer broke off after %u of the 3 length bytes",
+                          (unsigned)dump.headerBytes));
 }
 
-// The transfer's own outcome, said on standard error: the exit code it gives, negated when the
-// transfer ended without any dump bytes and there is nothing more to do for the port.
-int ReportTransfer(PortRun* run)
+// What became of a port's transfer, as ReportTransfer has said it.
+struct TransferReport {
+    int code;   // the exit code it gives
+    bool done;  // no dump bytes came: there is nothing to keep, list or save
+};
+
+// A transfer whose dump bytes (possibly none) are to be kept, listed and saved.
+TransferReport Went(int code)
+{
+    return {code, false};
+}
+
+// A transfer that ended before any dump byte came; its dump file is removed.
+TransferReport EndedWithout(PortRun* run, int code)
+{
+    RemoveDumpFile(&run->transfer->dumpFile);
+    return {code, true};
+}
+
+// The transfer's own outcome, said on standard error.
+TransferReport ReportTransfer(PortRun* run)
 {
     PortTransfer* transfer = run->transfer.get();
-    if (transfer->quiet == LINE_STILL_SENDING) {
-        RemoveDumpFile(&transfer->dumpFile);
-        Fail(run, EXIT_STILL_SENDING, "the logger is still sending an earlier transfer",
-             "wait until it has finished, or switch it off and on, and download again (--wait waits for it)");
-        return -EXIT_STILL_SENDING;
+    const TransferOutcome& outcome = transfer->outcome;
+    if (outcome.lineState == LINE_STILL_SENDING) {
+        return EndedWithout(
+            run, Fail(run, EXIT_STILL_SENDING, "the logger is still sending an earlier transfer",
+                      "wait until it has finished, or switch it off and on, and download again (--wait waits for it)"));
     }
-    bool cut = transfer->quiet == LINE_QUIET_STOPPED || transfer->watched.stopSeen;
-    uint32_t total = transfer->progress.total, received = (uint32_t)transfer->received;
-    if (transfer->halt == HALTED_NO_ROOM) {
-        RemoveDumpFile(&transfer->dumpFile);
-        const char* others = transfer->roomNeeded > total ? " beside the other ports' dumps" : "";
-        Fail(run, EXIT_FILE,
-             Formatted("the dump needs %u bytes%s, the disk has %llu free", (unsigned)total, others,
-                       (unsigned long long)transfer->roomFree) +
-                 (transfer->roomNeeded > total ? Formatted(" (%llu needed in all)", (unsigned long long)transfer->roomNeeded)
-                                               : std::string()),
-             StillSendingAdvice(total, 0));
-        return -EXIT_FILE;
+    bool cut = outcome.lineState == LINE_QUIET_STOPPED || outcome.stopSeen;
+    uint32_t total = transfer->progress.total, received = (uint32_t)outcome.dump.received;
+    if (outcome.halt == HALTED_NO_ROOM) {
+        const char* others = outcome.roomNeeded > total ? " beside the other ports' dumps" : "";
+        std::string needed = outcome.roomNeeded > total
+                                 ? Formatted(" (%llu needed in all)", (unsigned long long)outcome.roomNeeded)
+                                 : std::string();
+        return EndedWithout(run, Fail(run, EXIT_FILE,
+                                      Formatted("the dump needs %u bytes%s, the disk has %llu free", (unsigned)total,
+                                                others, (unsigned long long)outcome.roomFree) +
+                                          needed,
+                                      StillSendingAdvice(total, 0)));
     }
-    switch (transfer->quiet == LINE_QUIET ? transfer->result : ERR_NO_DATA) {
-    case 0:
-        if (received < total && transfer->halt == HALTED_DUMP_FAILED) {
-            DumpFile* file = &transfer->dumpFile;
-            fprintf(stderr, "zelkorva-cli: %s\n", FileProblem(file->path, "cannot write the dump", file->error).c_str());
-            run->dumpFailureSaid = true;
-            return Fail(run, EXIT_FILE,
-                        Formatted("the transfer stopped after %u of %u bytes", (unsigned)received, (unsigned)total),
-                        StillSendingAdvice(total, received));
-        }
-        if (received < total) {
-            if (cut)
-                return Fail(run, EXIT_INTERRUPTED,
-                            Formatted("interrupted: %u of %u bytes arrived", (unsigned)received, (unsigned)total),
-                            StillSendingAdvice(total, received));
-            return Fail(run, EXIT_SHORT_TRANSFER,
-                        Formatted("the logger fell silent: %u of %u bytes arrived", (unsigned)received, (unsigned)total));
-        }
+    // A stop before the wake-up byte ends as an exchange that brought nothing.
+    const Failure& exchange = outcome.exchange;
+    int32_t code = outcome.lineState == LINE_QUIET ? exchange.code : ERR_NO_DATA;
+    if (code == 0 && received < total && outcome.halt == HALTED_DUMP_FAILED) {
+        const DumpFile* file = &transfer->dumpFile;
+        fprintf(stderr, "zelkorva-cli: %s\n",
+                FileProblem(file->path, "cannot write the dump", file->failure.systemError).c_str());
+        run->dumpFailureSaid = true;
+        return Went(Fail(run, EXIT_FILE,
+                         Formatted("the transfer stopped after %u of %u bytes", (unsigned)received, (unsigned)total),
+                         StillSendingAdvice(total, received)));
+    }
+    if (code == 0 && received < total && cut)
+        return Went(Fail(run, EXIT_INTERRUPTED,
+                         Formatted("interrupted: %u of %u bytes arrived", (unsigned)received, (unsigned)total),
+                         StillSendingAdvice(total, received)));
+    if (code == 0 && received < total)
+        return Went(Fail(run, EXIT_SHORT_TRANSFER,
+                         Formatted("the logger fell silent: %u of %u bytes arrived", (unsigned)received, (unsigned)total)));
+    if (code == 0) {
         run->summary = Formatted("received %u bytes", (unsigned)received);
         Note("%s%s\n", run->label.c_str(), run->summary.c_str());
-        return EXIT_OK;
-    case ERR_READ_FAILED:
-        return Fail(run, EXIT_SHORT_TRANSFER,
-                    Formatted("reading from the port failed after %u bytes: %s", (unsigned)received,
-                              SystemReason(transfer->watched.readError).c_str()));
-    case ERR_WRITE_FAILED:
-    case ERR_NO_DATA:
-        RemoveDumpFile(&transfer->dumpFile);
-        if (cut) {
-            // Asked for its dump, the logger sends all of it, however long that takes.
-            Fail(run, EXIT_INTERRUPTED, "interrupted before any data arrived",
-                 transfer->watched.commandsSent >= 2
-                     ? Formatted("the logger may go on sending its memory for up to about %d min",
-                                 (FULL_MEMORY_SECONDS + 59) / 60)
-                     : std::string());
-            return -EXIT_INTERRUPTED;
-        }
-        if (transfer->result == ERR_WRITE_FAILED) {
-            Fail(run, EXIT_PORT, "the commands could not be sent to the logger");
-            return -EXIT_PORT;
-        }
-        return -FailWithNoData(run, transfer->watched);
-    default:
-        RemoveDumpFile(&transfer->dumpFile);
-        Fail(run, EXIT_OTHER, "not enough memory for the dump");
-        return -EXIT_OTHER;
+        return Went(EXIT_OK);
     }
+    if (code == ERR_READ_FAILED)
+        return Went(Fail(run, LinkExitCode(exchange),
+                         Formatted("reading from the port failed after %u bytes: %s", (unsigned)received,
+                                   SystemReason(exchange.systemError).c_str())));
+    if ((code == ERR_WRITE_FAILED || code == ERR_NO_DATA) && cut) {
+        // Asked for its dump, the logger sends all of it, however long that takes.
+        std::string advice = outcome.commandsSent >= 2
+                                 ? Formatted("the logger may go on sending its memory for up to about %d min",
+                                             (FULL_MEMORY_SECONDS + 59) / 60)
+                                 : std::string();
+        return EndedWithout(run, Fail(run, EXIT_INTERRUPTED, "interrupted before any data arrived", advice));
+    }
+    if (code == ERR_WRITE_FAILED)
+        return EndedWithout(run, Fail(run, LinkExitCode(exchange), "the commands could not be sent to the logger"));
+    if (code == ERR_NO_DATA) return EndedWithout(run, FailWithNoData(run, outcome.dump));
+    return EndedWithout(run, Fail(run, LinkExitCode(exchange), "not enough memory for the dump"));
 }
 
 // What became of the dump file once the transfer is over: kept when it holds bytes of the dump
-// (even when not all of them could be written), removed when it holds none. False when it does
-// not hold what arrived.
-bool KeepDumpFile(PortRun* run, bool arrived)
+// (even when not all of them could be written), removed when it holds none. EXIT_FILE, said, when
+// it does not hold what arrived; else EXIT_OK.
+int KeepDumpFile(PortRun* run, bool arrived)
 {
     DumpFile* file = &run->transfer->dumpFile;
     if (!arrived) {
         RemoveDumpFile(file);
-        return true;
+        return EXIT_OK;
     }
-    bool whole = true;
-    if (file->failed) {
+    int code = EXIT_OK;
+    if (file->failure.code != 0) {
         // Said already when the failure stopped the transfer.
         if (!run->dumpFailureSaid)
-            fprintf(stderr, "zelkorva-cli: %s\n", FileProblem(file->path, "cannot write the dump", file->error).c_str());
+            fprintf(stderr, "zelkorva-cli: %s\n",
+                    FileProblem(file->path, "cannot write the dump", file->failure.systemError).c_str());
         fprintf(stderr, "zelkorva-cli: %s holds the part of the dump written before that\n", Quoted(file->path).c_str());
-        whole = false;
+        code = EXIT_FILE;
     } else {
         Note("%skept the raw dump in %s\n", run->label.c_str(), Quoted(file->path).c_str());
     }
     run->keptDump = file->path;
-    if (file->notReplaced) {
+    if (file->replaceFailure.code != 0) {
         fprintf(stderr, "zelkorva-cli: %s; the dump is in %s\n",
-                FileProblem(file->replaces, "cannot replace it", file->replaceError).c_str(), Quoted(file->path).c_str());
-        whole = false;
+                FileProblem(file->replaces, "cannot replace it", file->replaceFailure.systemError).c_str(),
+                Quoted(file->path).c_str());
+        code = EXIT_FILE;
     }
-    return whole;
+    return code;
 }
 
 // The way to save refused files from the kept dump without another transfer.
@@ -266,51 +279,40 @@ void SuggestExport(const std::string& dumpPath, const std::string& folder, const
 int Conclude(PortRun* run, const CliOptions& options, bool several)
 {
     PortTransfer* transfer = run->transfer.get();
-    int code = ReportTransfer(run);
-    if (code < 0) return -code;
+    TransferReport report = ReportTransfer(run);
+    if (report.done) return report.code;
 
-    bool arrived = transfer->dump != nullptr && transfer->received > 0;
-    bool filesOk = KeepDumpFile(run, arrived);
-    bool dumpWhole = filesOk;
+    const DumpTransfer& dump = transfer->outcome.dump;
+    bool arrived = dump.buffer != nullptr && dump.received > 0;
+    int files = KeepDumpFile(run, arrived);
+    bool dumpWhole = files == EXIT_OK;
     DumpSurvey survey;
-    SurveyDump(transfer->dump, transfer->received, &survey);
+    SurveyDump(dump.buffer, dump.received, &survey);
     if (options.json) {
         run->datasets = DumpDatasetsJson(survey);
     } else {
         if (several) printf("port: %s\n", transfer->port.c_str());
         PrintDatasetLines(survey);
-        if (!FlushStandardOutput()) filesOk = false;
+        if (!FlushStandardOutput()) files = EXIT_FILE;
     }
     size_t datasets = survey.datasets.size();
     run->summary += Formatted(", %d dataset%s", (int)datasets, datasets == 1 ? "" : "s");
     // The dataset a short transfer cut is named; a whole transfer of a dump that is cut off inside
-    // means the logger's memory itself is damaged.
+    // means the logger's memory itself is damaged. A transfer that failed gives its own exit code,
+    // the cause, rather than the damage it made.
     int damage = arrived ? CheckDump(survey) : EXIT_OK;
-    if (code == EXIT_OK) code = damage;
-    int saved = EXIT_OK;
+    int code = report.code != EXIT_OK ? report.code : damage;
     if (options.all || options.haveIds) {
-        SaveReport report;
-        saved = SaveDatasets(survey, options, transfer->folder, options.all, &report);
-        run->files = report.written;
-        if (saved == EXIT_FILE) filesOk = false;
-        if (!report.refusedIds.empty() && dumpWhole && arrived)
-            SuggestExport(transfer->dumpFile.path, transfer->folder, report.refusedIds);
+        SaveReport saved;
+        files = FirstInPrecedence(files, SaveDatasets(survey, options, transfer->folder, options.all, &saved));
+        run->files = saved.written;
+        if (!saved.refusedIds.empty() && dumpWhole && arrived)
+            SuggestExport(transfer->dumpFile.path, transfer->folder, saved.refusedIds);
     }
-    DumpRelease(transfer->dump);
-    transfer->dump = nullptr;
-    if (!filesOk) {
-        run->summary += ", not every file written";
-        if (code == EXIT_OK) code = EXIT_FILE;
-    }
-    if (code == EXIT_OK && saved == EXIT_IDS_MISSING) code = EXIT_IDS_MISSING;
-    return code;
-}
-
-// The length the logger announced, from the header's bytes; -1 when no whole header arrived.
-long Announced(const WatchedPort& watched)
-{
-    if (watched.headerBytes < 3) return -1;
-    return ((long)watched.header[0] << 16) | ((long)watched.header[1] << 8) | watched.header[2];
+    DumpRelease(dump.buffer);
+    transfer->outcome.dump.buffer = nullptr;
+    if (files == EXIT_FILE) run->summary += ", not every file written";
+    return FirstInPrecedence(code, files);
 }
 
 // --json: one object for every port, in the order they were named.
@@ -319,14 +321,16 @@ void PrintJson(const std::vector<std::unique_ptr<PortRun>>& runs)
     std::string text = "{\"ports\": [";
     for (size_t i = 0; i < runs.size(); ++i) {
         const PortRun& run = *runs[i];
-        long announced = Announced(run.transfer->watched);
+        const DumpTransfer& dump = run.transfer->outcome.dump;
+        // The length is known once all three of its bytes arrived.
+        std::string announced = dump.headerBytes < 3 ? "null" : std::to_string(dump.announced);
         std::string files;
         for (const std::string& file : run.files) files += (files.empty() ? "" : ", ") + JsonString(file);
         text += Formatted("%s{\"port\": %s, \"exit\": %d, \"announced\": %s, \"received\": %d, \"dump\": %s, "
                           "\"files\": [%s], \"datasets\": ",
-                          i > 0 ? ", " : "", JsonString(run.transfer->port).c_str(), run.code,
-                          announced < 0 ? "null" : std::to_string(announced).c_str(), (int)run.transfer->received,
-                          run.keptDump.empty() ? "null" : JsonString(run.keptDump).c_str(), files.c_str());
+                          i > 0 ? ", " : "", JsonString(run.transfer->port).c_str(), run.code, announced.c_str(),
+                          (int)dump.received, run.keptDump.empty() ? "null" : JsonString(run.keptDump).c_str(),
+                          files.c_str());
         text += run.datasets + "}";
     }
     printf("%s]}\n", text.c_str());
@@ -349,18 +353,8 @@ int RunDownload(const CliOptions& options)
     std::vector<std::unique_ptr<PortRun>> runs;
     for (const std::string& port : options.ports) {
         std::unique_ptr<PortRun> run(new PortRun);
-        run->transfer.reset(new PortTransfer);
-        PortTransfer* transfer = run->transfer.get();
         run->label = several ? port + ": " : "";
-        transfer->port = port;
-        transfer->label = run->label;
-        transfer->folder = several ? base + "/" + PortFolderName(port) : base;
-        transfer->line = ClosedSerialLine();
-        transfer->received = 0;
-        ClearDumpFile(&transfer->dumpFile);
-        WatchLine(&transfer->watched, &transfer->line, &StopRequested);
-        transfer->progress.label = run->label;
-        transfer->progress.name = PortFileName(port);
+        run->transfer.reset(new PortTransfer(port, run->label, several ? base + "/" + PortFolderName(port) : base));
         runs.push_back(std::move(run));
     }
     uint32_t error = 0;
@@ -371,7 +365,8 @@ int RunDownload(const CliOptions& options)
     std::vector<PortTransfer*> ready;
     for (std::unique_ptr<PortRun>& run : runs) {
         run->code = OpenPortAndFiles(run.get(), options, now);
-        if (run->code < 0) ready.push_back(run->transfer.get());
+        run->ready = run->code == EXIT_OK;
+        if (run->ready) ready.push_back(run->transfer.get());
     }
     for (PortTransfer* transfer : ready) {
         const DumpFile& file = transfer->dumpFile;
@@ -380,7 +375,7 @@ int RunDownload(const CliOptions& options)
     TransferOptions shown = {StderrIsTerminal(), options.quiet, options.verbose, options.wait};
     if (!ready.empty()) RunPortTransfers(ready, shown, &StopRequested);
     for (std::unique_ptr<PortRun>& run : runs) {
-        if (run->code < 0) run->code = Conclude(run.get(), options, several);
+        if (run->ready) run->code = Conclude(run.get(), options, several);
     }
     if (options.json) PrintJson(runs);
     if (several) {

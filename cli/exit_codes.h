@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "../common/failure.h"
+
 enum {
     EXIT_OK = 0,
     EXIT_OTHER = 1,
@@ -25,6 +27,13 @@ const int EXIT_PRECEDENCE[] = {EXIT_INTERRUPTED, EXIT_PORT, EXIT_NO_ANSWER,   EX
 
 // Of two exit codes, the one that comes first in EXIT_PRECEDENCE; 0 gives way to any other.
 int FirstInPrecedence(int a, int b);
+
+// The exit code of a failure of the link to the logger, as far as its record tells it (the port's
+// open, OpenSerialLine, or the exchange, RunDumpExchange): EXIT_PORT for a port that did not open,
+// could not be set up or did not take the commands; EXIT_SHORT_TRANSFER for a read that failed;
+// EXIT_NO_DATA when no data came; EXIT_OTHER for anything else (no memory for the dump); EXIT_OK
+// for no failure.
+int LinkExitCode(const Failure& failure);
 
 // The order as the help gives it: "130, 3, 9, 5, 8, 4, 6, 7, 1".
 std::string PrecedenceText();

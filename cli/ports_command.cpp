@@ -13,15 +13,15 @@
 int RunPorts()
 {
     std::vector<SerialPortInfo> ports;
-    uint32_t error = 0;
-    bool listed = ListSystemSerialPorts(&ports, &error);
+    Failure listed = ListSystemSerialPorts(&ports);
     // The name is what download takes.
     for (const SerialPortInfo& port : ports) {
         printf("%s\t%s%s%s\n", port.name.c_str(), port.kind.c_str(), port.target.empty() ? "" : "\t",
                port.target.c_str());
     }
     if (!FlushStandardOutput()) return EXIT_FILE;
-    if (!listed) return Error(EXIT_OTHER, SerialDevFolder() + ": cannot list the serial ports: " + SystemReason(error));
+    if (listed.code != 0)
+        return Error(EXIT_OTHER, SerialDevFolder() + ": cannot list the serial ports: " + SystemReason(listed.systemError));
     if (ports.empty()) Note("no serial ports found\n");
     return EXIT_OK;
 }

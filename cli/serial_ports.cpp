@@ -73,10 +73,9 @@ std::string SerialTtyClassFolder()
     return FolderFrom(SERIAL_TTY_CLASS_FOLDER_VARIABLE, DEFAULT_SERIAL_TTY_CLASS_FOLDER);
 }
 
-bool ListSystemSerialPorts(std::vector<SerialPortInfo>* ports, uint32_t* systemError)
+Failure ListSystemSerialPorts(std::vector<SerialPortInfo>* ports)
 {
-    return ListSerialPorts(SerialDevFolder().c_str(), SerialByIdFolder().c_str(), SerialTtyClassFolder().c_str(),
-                           ports, systemError);
+    return ListSerialPorts(SerialDevFolder().c_str(), SerialByIdFolder().c_str(), SerialTtyClassFolder().c_str(), ports);
 }
 
 void SortSerialPorts(std::vector<SerialPortInfo>* ports)

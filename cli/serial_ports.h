@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/failure.h"
+
 // One serial port.
 struct SerialPortInfo {
     std::string name;    // what to open: a path ("/dev/ttyUSB0", "/dev/serial/by-id/usb-...") or "COM3"
@@ -44,15 +46,15 @@ std::string SerialTtyClassFolder();
 // their order (ttyUSB2 before ttyUSB10, COM2 before COM10). A missing by-id folder lists nothing
 // from it (no USB adapter is plugged in); a by-id entry that is not a symbolic link is left out. A
 // ttyS device is listed when ttyClassFolder/ttyS<n>/device/driver is there (none with a null
-// folder). False when the device folder cannot be read or is null; the by-id links are listed
-// then all the same. Windows ignores the folders (pass null): false when the DOS devices cannot
-// be read. On a failure *systemError (when not null) holds the system's error number of the call
-// that failed (errno, GetLastError), or ENOENT for a null device folder.
-bool ListSerialPorts(const char* devFolder, const char* byIdFolder, const char* ttyClassFolder,
-                     std::vector<SerialPortInfo>* ports, uint32_t* systemError = nullptr);
+// folder). Windows ignores the folders (pass null). Returns the failure record: "list"
+// ERR_OPEN_FAILED, with the system's number of the call that failed (errno, GetLastError; ENOENT
+// for a null device folder), when the device folder cannot be read or is null, the by-id links
+// listed all the same, or on Windows when the DOS devices cannot be read.
+Failure ListSerialPorts(const char* devFolder, const char* byIdFolder, const char* ttyClassFolder,
+                        std::vector<SerialPortInfo>* ports);
 
 // ListSerialPorts over SerialDevFolder(), SerialByIdFolder() and SerialTtyClassFolder().
-bool ListSystemSerialPorts(std::vector<SerialPortInfo>* ports, uint32_t* systemError);
+Failure ListSystemSerialPorts(std::vector<SerialPortInfo>* ports);
 
 // The name of the group that owns the port's device, for a user who may not open it (on Linux
 // the serial devices belong to dialout); empty when it cannot be told, and on Windows.
@@ -60,5 +62,18 @@ std::string PortGroup(const std::string& port);
 
 // Puts ports in the order ListSerialPorts gives (for the halves).
 void SortSerialPorts(std::vector<SerialPortInfo>* ports);
+
+// Why a port did not open, as the failure record of its open (OpenSerialLine) tells it by the
+// system's number: each system has its own numbers for these.
+enum PortRefusal {
+    PORT_MISSING,            // there is no such port
+    PORT_BUSY,               // another program holds it (POSIX)
+    PORT_BUSY_OR_DENIED,     // Windows gives one number for both
+    PORT_DENIED,             // the user may not open it (POSIX)
+    PORT_NOT_SERIAL,         // it opened, but has no line settings
+    PORT_REFUSED_OTHERWISE   // the system's own text tells why
+};
+
+PortRefusal WhyPortRefused(const Failure& opened);
 
 #endif

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../common/result_codes.h"
 #include "serial_ports.h"
 
 namespace {
@@ -76,20 +77,16 @@ void ListByIdLinks(const char* folder, std::vector<SerialPortInfo>* ports)
     closedir(dir);
 }
 
-bool ListDevices(const char* folder, const char* ttyClassFolder, std::vector<SerialPortInfo>* ports,
-                 uint32_t* systemError)
+Failure ListDevices(const char* folder, const char* ttyClassFolder, std::vector<SerialPortInfo>* ports)
 {
     DIR* dir = opendir(folder);
-    if (dir == nullptr) {
-        if (systemError != nullptr) *systemError = (uint32_t)errno;
-        return false;
-    }
+    if (dir == nullptr) return FailureOf("list", ERR_OPEN_FAILED, (uint32_t)errno);
     while (dirent* entry = readdir(dir)) {
         const char* kind = DeviceKind(entry->d_name, ttyClassFolder);
         if (kind != nullptr) ports->push_back({Join(folder, entry->d_name), "", kind});
     }
     closedir(dir);
-    return true;
+    return NoFailure();
 }
 
 }  // namespace
@@ -102,14 +99,30 @@ std::string PortGroup(const std::string& port)
     return owner != nullptr && owner->gr_gid != 0 ? owner->gr_name : "";
 }
 
-bool ListSerialPorts(const char* devFolder, const char* byIdFolder, const char* ttyClassFolder,
-                     std::vector<SerialPortInfo>* ports, uint32_t* systemError)
+Failure ListSerialPorts(const char* devFolder, const char* byIdFolder, const char* ttyClassFolder,
+                        std::vector<SerialPortInfo>* ports)
 {
     ports->clear();
     if (byIdFolder != nullptr) ListByIdLinks(byIdFolder, ports);
-    bool devicesRead = false;
-    if (devFolder != nullptr) devicesRead = ListDevices(devFolder, ttyClassFolder, ports, systemError);
-    else if (systemError != nullptr) *systemError = ENOENT;
+    Failure devices = FailureOf("list", ERR_OPEN_FAILED, (uint32_t)ENOENT);
+    if (devFolder != nullptr) devices = ListDevices(devFolder, ttyClassFolder, ports);
     SortSerialPorts(ports);
-    return devicesRead;
+    return devices;
+}
+
+PortRefusal WhyPortRefused(const Failure& opened)
+{
+    // A file that is no terminal tells so when its line settings are read.
+    if (opened.code == ERR_GET_COMM && opened.systemError == ENOTTY) return PORT_NOT_SERIAL;
+    if (opened.code != ERR_OPEN_FAILED) return PORT_REFUSED_OTHERWISE;
+    switch (opened.systemError) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV: return PORT_MISSING;
+    case EBUSY:
+    case EWOULDBLOCK: return PORT_BUSY;
+    case EACCES:
+    case EPERM: return PORT_DENIED;
+    default: return PORT_REFUSED_OTHERWISE;
+    }
 }

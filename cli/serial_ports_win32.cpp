@@ -1,6 +1,7 @@
 // The Windows half of the port listing: the COM<n> names among the DOS devices.
 #include <string.h>
 
+#include "../common/result_codes.h"
 #include "../common/win32/win32.h"
 #include "serial_ports.h"
 
@@ -17,15 +18,17 @@ bool IsComName(const char* name)
 
 // Every DOS device name, NUL-separated and ended by an empty one; the buffer grows until the
 // list fits, as the system gives no size in advance. Windows tells a buffer too small by
-// ERROR_INSUFFICIENT_BUFFER, Wine by ERROR_FILE_NOT_FOUND, so any failure grows it.
-bool DosDeviceNames(std::vector<char>* names, uint32_t* systemError)
+// ERROR_INSUFFICIENT_BUFFER, Wine by ERROR_FILE_NOT_FOUND, so any failure grows it; the last
+// one's number is kept when the list does not fit the largest.
+Failure DosDeviceNames(std::vector<char>* names)
 {
+    DWORD error = 0;
     for (DWORD size = 65536; size <= 16 * 1024 * 1024; size *= 2) {
         names->assign(size, '\0');
-        if (QueryDosDeviceA(nullptr, names->data(), size) != 0) return true;
-        if (systemError != nullptr) *systemError = GetLastError();
+        if (QueryDosDeviceA(nullptr, names->data(), size) != 0) return NoFailure();
+        error = GetLastError();
     }
-    return false;
+    return FailureOf("list", ERR_OPEN_FAILED, error);
 }
 
 // The first device the name stands for ("\Device\Serial0"), or an empty text.
@@ -39,11 +42,12 @@ std::string DeviceBehind(const char* name)
 
 }  // namespace
 
-bool ListSerialPorts(const char*, const char*, const char*, std::vector<SerialPortInfo>* ports, uint32_t* systemError)
+Failure ListSerialPorts(const char*, const char*, const char*, std::vector<SerialPortInfo>* ports)
 {
     ports->clear();
     std::vector<char> names;
-    if (!DosDeviceNames(&names, systemError)) return false;
+    Failure listed = DosDeviceNames(&names);
+    if (listed.code != 0) return listed;
     for (const char* name = names.data(); *name != '\0'; name += strlen(name) + 1) {
         if (!IsComName(name)) continue;
         bool listed = false;
@@ -51,10 +55,24 @@ bool ListSerialPorts(const char*, const char*, const char*, std::vector<SerialPo
         if (!listed) ports->push_back({name, DeviceBehind(name), "com"});
     }
     SortSerialPorts(ports);
-    return true;
+    return NoFailure();
 }
 
 std::string PortGroup(const std::string&)
 {
     return "";
+}
+
+PortRefusal WhyPortRefused(const Failure& opened)
+{
+    // Anything that is no serial port (a file, a pipe) refuses to give its state or its time-outs.
+    if (opened.code == ERR_GET_COMM) return PORT_NOT_SERIAL;
+    if (opened.code != ERR_OPEN_FAILED) return PORT_REFUSED_OTHERWISE;
+    switch (opened.systemError) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return PORT_MISSING;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return PORT_BUSY_OR_DENIED;
+    default: return PORT_REFUSED_OTHERWISE;
+    }
 }

@@ -15,9 +15,9 @@ struct FileCookie {
     int closeError;  // errno of a failed close, 0 otherwise
 };
 
-// Writes count bytes to the file (each "\n" as CR LF when crlf); false, with writeError set,
-// when the file refused a byte.
-bool WriteToCookie(FileCookie* cookie, const char* bytes, size_t count);
+// Writes count bytes to the file (each "\n" as CR LF when crlf); 0, or the errno kept in
+// writeError when the file refused a byte (now or at an earlier write).
+int WriteToCookie(FileCookie* cookie, const char* bytes, size_t count);
 
 // Closes the file; 0, or -1 with closeError set when the close failed. The cookie stays for the
 // caller to read and free.

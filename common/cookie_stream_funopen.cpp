@@ -9,7 +9,7 @@
 
 static int WriteThroughCookie(void* cookie, const char* bytes, int count)
 {
-    return count >= 0 && WriteToCookie((FileCookie*)cookie, bytes, (size_t)count) ? count : -1;
+    return count >= 0 && WriteToCookie((FileCookie*)cookie, bytes, (size_t)count) == 0 ? count : -1;
 }
 
 static int CloseThroughCookie(void* cookie)

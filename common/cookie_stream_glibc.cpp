@@ -6,7 +6,7 @@
 
 static ssize_t WriteThroughCookie(void* cookie, const char* bytes, size_t count)
 {
-    return WriteToCookie((FileCookie*)cookie, bytes, count) ? (ssize_t)count : -1;
+    return WriteToCookie((FileCookie*)cookie, bytes, count) == 0 ? (ssize_t)count : -1;
 }
 
 static int CloseThroughCookie(void* cookie)

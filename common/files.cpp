@@ -16,11 +16,6 @@ enum { TEMPORARY_NAME_TRIES = 99 };
 // The name of the file that CheckFolderTakesFiles makes (as a temporary file beside it) and removes.
 const char PROBE_NAME[] = ".zelkorva-write-test";
 
-void Keep(uint32_t* systemError, uint32_t error)
-{
-    if (systemError != nullptr) *systemError = error;
-}
-
 // The length of the path of the folder above the last name in path, 0 when path names no folder
 // above it. A separator at the path's start (the root) stays part of the parent.
 size_t ParentLength(const char* path)
@@ -42,7 +37,7 @@ int32_t OpenToWrite(const char* path, bool createNew, FileKind kind, WrittenFile
     file->target[0] = '\0';
     if (FormatBounded(file->path, sizeof file->path, "%s", path) != 0) {
         file->path[0] = '\0';
-        Keep(systemError, SYSTEM_ERROR_NAME_TOO_LONG);
+        KeepSystemError(systemError, SYSTEM_ERROR_NAME_TOO_LONG);
         return ERR_OPEN_FAILED;
     }
     int32_t result = OpenWriteStream(path, createNew, kind, file, systemError);
@@ -69,6 +64,26 @@ int32_t MakeFolderAndParents(char* folder, uint32_t* systemError)
 
 }  // namespace
 
+void KeepSystemError(uint32_t* systemError, uint32_t error)
+{
+    if (systemError != nullptr) *systemError = error;
+}
+
+Failure FileFailure(int32_t result, uint32_t systemError)
+{
+    switch (result) {
+    case 0: return NoFailure();
+    case ERR_OPEN_FAILED:
+    case ERR_ALREADY_EXISTS: return FailureOf("open", result, systemError);
+    case ERR_FILE_WRITE_FAILED: return FailureOf("write", result, systemError);
+    case ERR_MOVE_FAILED: return FailureOf("move", result, systemError);
+    case ERR_FOLDER_FAILED: return FailureOf("make folder", result, systemError);
+    case ERR_FILE_READ_FAILED: return FailureOf("read", result, systemError);
+    case ERR_DISK_SPACE_FAILED: return FailureOf("disk space", result, systemError);
+    default: return FailureOf("check", result, systemError);
+    }
+}
+
 int32_t CreateNewFile(const char* path, FileKind kind, WrittenFile* file, uint32_t* systemError)
 {
     return OpenToWrite(path, true, kind, file, systemError);
@@ -84,7 +99,7 @@ int32_t SyncWrittenFile(WrittenFile* file, uint32_t* systemError)
     if (file == nullptr || file->stream == nullptr) return ERR_INVALID_ARG;
     uint32_t failure = SyncStream(file);
     if (failure == 0) return 0;
-    Keep(systemError, failure);
+    KeepSystemError(systemError, failure);
     return ERR_FILE_WRITE_FAILED;
 }
 
@@ -94,7 +109,7 @@ int32_t CloseWrittenFile(WrittenFile* file, uint32_t* systemError)
     if (file->stream == nullptr) return 0;
     uint32_t failure = CloseStream(file);
     if (failure == 0) return 0;
-    Keep(systemError, failure);
+    KeepSystemError(systemError, failure);
     return ERR_FILE_WRITE_FAILED;
 }
 
@@ -104,7 +119,7 @@ int32_t CreateFileBeside(const char* target, FileKind kind, WrittenFile* file, u
     char temporary[FILE_PATH_CAPACITY];
     for (int n = 1; n <= TEMPORARY_NAME_TRIES; ++n) {
         if (FormatBounded(temporary, sizeof temporary, "%s.%d.tmp", target, n) != 0) {
-            Keep(systemError, SYSTEM_ERROR_NAME_TOO_LONG);
+            KeepSystemError(systemError, SYSTEM_ERROR_NAME_TOO_LONG);
             return ERR_OPEN_FAILED;
         }
         int32_t result = CreateNewFile(temporary, kind, file, systemError);
@@ -162,7 +177,7 @@ int32_t MakeFolder(const char* path, uint32_t* systemError)
     if (path == nullptr) return ERR_INVALID_ARG;
     char folder[FILE_PATH_CAPACITY];
     if (FormatBounded(folder, sizeof folder, "%s", path) != 0) {
-        Keep(systemError, SYSTEM_ERROR_NAME_TOO_LONG);
+        KeepSystemError(systemError, SYSTEM_ERROR_NAME_TOO_LONG);
         return ERR_FOLDER_FAILED;
     }
     return MakeFolderAndParents(folder, systemError);
@@ -174,7 +189,7 @@ int32_t GetDiskSpace(const char* path, DiskSpace* space, uint32_t* systemError)
     // Asked of the folder, which every system takes; a file's is the one it is in.
     char folder[FILE_PATH_CAPACITY];
     if (FormatBounded(folder, sizeof folder, "%s", path) != 0) {
-        Keep(systemError, SYSTEM_ERROR_NAME_TOO_LONG);
+        KeepSystemError(systemError, SYSTEM_ERROR_NAME_TOO_LONG);
         return ERR_DISK_SPACE_FAILED;
     }
     if (!IsFolder(folder)) {
@@ -190,7 +205,7 @@ int32_t CheckFolderTakesFiles(const char* folder, uint32_t* systemError)
     if (folder == nullptr) return ERR_INVALID_ARG;
     char probe[FILE_PATH_CAPACITY];
     if (FormatBounded(probe, sizeof probe, "%s/%s", folder, PROBE_NAME) != 0) {
-        Keep(systemError, SYSTEM_ERROR_NAME_TOO_LONG);
+        KeepSystemError(systemError, SYSTEM_ERROR_NAME_TOO_LONG);
         return ERR_OPEN_FAILED;
     }
     WrittenFile file;

@@ -2,12 +2,11 @@
 // a temporary name beside their target and put in its place whole, folders made with their missing
 // parents, bytes pushed to the disk, files read, and the system's text for what went wrong.
 //
-// One result model for every function here: 0 is success, a negative ERR_* code (result_codes.h)
-// says which step failed, and the system's error number of the call that failed is stored in
-// *systemError (which may be null), at that call: errno on POSIX systems; on Windows a Win32 error
-// code, GetLastError after a Win32 call and _doserrno after a C runtime call. SystemErrorText
-// turns that number into the system's own words. The POSIX half is files_posix.cpp, the Windows
-// half files_win32.cpp; the build picks one.
+// One result model for every function here, the program's (failure.h): 0 is success, a negative
+// ERR_* code (result_codes.h) says which step failed, and the system's error number of the call
+// that failed is stored in *systemError (which may be null), at that call. FileFailure makes the
+// failure record of such a result. The POSIX half is files_posix.cpp, the Windows half
+// files_win32.cpp; the build picks one.
 #ifndef ZELKORVA_FILES_H
 #define ZELKORVA_FILES_H
 
@@ -15,21 +14,18 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "failure.h"
+
 // How the bytes of a file being written are stored.
 enum FileKind {
     BINARY_FILE,     // as written
-    CRLF_TEXT_FILE   // every "\n" written is stored as CR LF, on every system
+    CRLF_TEXT_FILE,  // every "\n" written is stored as CR LF, on every system
+    SYSTEM_TEXT_FILE // the system's own text: "\n" as CR LF on Windows, as written elsewhere
 };
 
 // The longest path handled here, its terminating zero included: room for the longest path a
 // system takes and a temporary name's ending after it.
 enum { FILE_PATH_CAPACITY = 4096 + 16 };
-
-// The system's error numbers for a name longer than it takes and for a file larger than the
-// program takes (ENAMETOOLONG and EFBIG; ERROR_FILENAME_EXCED_RANGE and ERROR_FILE_TOO_LARGE),
-// for the callers that find that out themselves.
-extern const uint32_t SYSTEM_ERROR_NAME_TOO_LONG;
-extern const uint32_t SYSTEM_ERROR_FILE_TOO_LARGE;
 
 // A file open for writing. Write to stream; end with CloseWrittenFile, PutFileInPlace or
 // RemoveWrittenFile, which tell whether every byte got into the file.
@@ -127,6 +123,11 @@ int32_t FlushStream(FILE* stream, uint32_t* systemError);
 // Opens the file at path for reading its bytes. ERR_OPEN_FAILED when it cannot be opened.
 int32_t OpenFileForReading(const char* path, FILE** stream, uint32_t* systemError);
 
+// Opens the file at path for reading as the system's text: on Windows CR LF arrives as "\n" and a
+// Ctrl-Z byte ends the input; elsewhere the bytes come as they are. ERR_OPEN_FAILED when it
+// cannot be opened.
+int32_t OpenTextFileForReading(const char* path, FILE** stream, uint32_t* systemError);
+
 // The size of a file opened by OpenFileForReading, when the system knows it before it is read: a
 // file on a disk, not a pipe or a device, whose end comes only as it is read. False otherwise.
 bool SizeOfFileBeingRead(FILE* stream, uint64_t* bytes);
@@ -135,8 +136,9 @@ bool SizeOfFileBeingRead(FILE* stream, uint64_t* bytes);
 // file's end. ERR_FILE_READ_FAILED when the read failed.
 int32_t ReadFromFile(FILE* stream, void* into, size_t capacity, size_t* got, uint32_t* systemError);
 
-// The system's text for one of its error numbers, without a full stop or line break at its end
-// (strerror; FormatMessageA, or "system error N" when it has none).
-void SystemErrorText(uint32_t error, char* text, size_t capacity);
+// The failure record of one of this module's results (0 gives NoFailure), its step named by the
+// code: "open" (ERR_OPEN_FAILED, ERR_ALREADY_EXISTS), "write", "move", "make folder", "read",
+// "disk space"; "check" for ERR_INVALID_ARG.
+Failure FileFailure(int32_t result, uint32_t systemError);
 
 #endif

@@ -6,6 +6,10 @@
 
 #include "files.h"
 
+// Stores error in *systemError unless systemError is null: how every function of the module keeps
+// the number of the call that failed.
+void KeepSystemError(uint32_t* systemError, uint32_t error);
+
 // Opens path for writing, a new file only (createNew) or one made or emptied, and sets the
 // stream and the half's own of file; ERR_ALREADY_EXISTS (createNew) or ERR_OPEN_FAILED.
 int32_t OpenWriteStream(const char* path, bool createNew, FileKind kind, WrittenFile* file, uint32_t* systemError);

@@ -15,9 +15,6 @@
 #include "format_bounded.h"
 #include "result_codes.h"
 
-const uint32_t SYSTEM_ERROR_NAME_TOO_LONG = ENAMETOOLONG;
-const uint32_t SYSTEM_ERROR_FILE_TOO_LARGE = EFBIG;
-
 namespace {
 
 // Bytes handed to one write: a text file's "\n" become CR LF here first.
@@ -27,11 +24,6 @@ enum { WRITE_CHUNK = 64 * 1024 };
 uint32_t Errno()
 {
     return (uint32_t)errno;
-}
-
-void Keep(uint32_t* systemError, uint32_t error)
-{
-    if (systemError != nullptr) *systemError = error;
 }
 
 // Writes every byte; 0, or the errno of the write that failed (EIO for one that wrote nothing).
@@ -57,12 +49,12 @@ uint32_t StreamFailure(const WrittenFile* file)
 
 }  // namespace
 
-bool WriteToCookie(FileCookie* cookie, const char* bytes, size_t count)
+int WriteToCookie(FileCookie* cookie, const char* bytes, size_t count)
 {
-    if (cookie->writeError != 0) return false;
+    if (cookie->writeError != 0) return cookie->writeError;
     if (!cookie->crlf) {
         cookie->writeError = WriteAll(cookie->fd, bytes, count);
-        return cookie->writeError == 0;
+        return cookie->writeError;
     }
     // Each "\n" takes two bytes: a piece of the text fills at most all of the buffer.
     char out[WRITE_CHUNK];
@@ -75,7 +67,7 @@ bool WriteToCookie(FileCookie* cookie, const char* bytes, size_t count)
         }
         cookie->writeError = WriteAll(cookie->fd, out, used);
     }
-    return cookie->writeError == 0;
+    return cookie->writeError;
 }
 
 int CloseCookie(FileCookie* cookie)
@@ -94,7 +86,7 @@ int32_t OpenWriteStream(const char* path, bool createNew, FileKind kind, Written
 {
     int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | (createNew ? O_EXCL : O_TRUNC), 0666);
     if (fd < 0) {
-        Keep(systemError, Errno());
+        KeepSystemError(systemError, Errno());
         return errno == EEXIST ? ERR_ALREADY_EXISTS : ERR_OPEN_FAILED;
     }
     FileCookie* cookie = (FileCookie*)malloc(sizeof(FileCookie));
@@ -104,7 +96,7 @@ int32_t OpenWriteStream(const char* path, bool createNew, FileKind kind, Written
         stream = OpenCookieStream(cookie);
     }
     if (stream == nullptr) {
-        Keep(systemError, ENOMEM);
+        KeepSystemError(systemError, ENOMEM);
         free(cookie);
         close(fd);
         if (createNew) unlink(path);
@@ -144,11 +136,11 @@ int32_t MoveFileOver(const char* from, const char* to, uint32_t* systemError)
     // rename replaces a read-only file in a writable folder; the file could not have been
     // written, so it is not replaced either (root passes this check, as it could write it).
     if (access(to, W_OK) != 0 && errno != ENOENT) {
-        Keep(systemError, Errno());
+        KeepSystemError(systemError, Errno());
         return ERR_MOVE_FAILED;
     }
     if (rename(from, to) != 0) {
-        Keep(systemError, Errno());
+        KeepSystemError(systemError, Errno());
         return ERR_MOVE_FAILED;
     }
     return 0;
@@ -158,7 +150,7 @@ FolderStep MakeOneFolder(const char* path, uint32_t* systemError)
 {
     if (mkdir(path, 0777) == 0) return FOLDER_MADE;
     uint32_t error = Errno();
-    Keep(systemError, error);
+    KeepSystemError(systemError, error);
     if (error == ENOENT) return FOLDER_PARENT_MISSING;
     struct stat info;
     if (error == EEXIST && stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return FOLDER_MADE;
@@ -176,7 +168,7 @@ int32_t QueryDiskSpace(const char* folder, DiskSpace* space, uint32_t* systemErr
     struct statvfs room;
     struct stat info;
     if (statvfs(folder, &room) != 0 || stat(folder, &info) != 0) {
-        Keep(systemError, Errno());
+        KeepSystemError(systemError, Errno());
         return ERR_DISK_SPACE_FAILED;
     }
     // f_bavail leaves out the blocks kept for root, which an ordinary user's write never gets.
@@ -205,17 +197,23 @@ int32_t FlushStream(FILE* stream, uint32_t* systemError)
 {
     if (stream == nullptr) return ERR_INVALID_ARG;
     if (fflush(stream) == 0 && ferror(stream) == 0) return 0;
-    Keep(systemError, errno != 0 ? Errno() : EIO);
+    KeepSystemError(systemError, errno != 0 ? Errno() : EIO);
     return ERR_FILE_WRITE_FAILED;
 }
 
+// A POSIX system's text is its bytes: both reads open the file alike.
 int32_t OpenFileForReading(const char* path, FILE** stream, uint32_t* systemError)
 {
     if (path == nullptr || stream == nullptr) return ERR_INVALID_ARG;
     *stream = fopen(path, "rb");
     if (*stream != nullptr) return 0;
-    Keep(systemError, Errno());
+    KeepSystemError(systemError, Errno());
     return ERR_OPEN_FAILED;
+}
+
+int32_t OpenTextFileForReading(const char* path, FILE** stream, uint32_t* systemError)
+{
+    return OpenFileForReading(path, stream, systemError);
 }
 
 bool SizeOfFileBeingRead(FILE* stream, uint64_t* bytes)
@@ -233,11 +231,6 @@ int32_t ReadFromFile(FILE* stream, void* into, size_t capacity, size_t* got, uin
     errno = 0;
     *got = fread(into, 1, capacity, stream);
     if (*got == capacity || !ferror(stream)) return 0;
-    Keep(systemError, errno != 0 ? Errno() : EIO);
+    KeepSystemError(systemError, errno != 0 ? Errno() : EIO);
     return ERR_FILE_READ_FAILED;
-}
-
-void SystemErrorText(uint32_t error, char* text, size_t capacity)
-{
-    FormatBounded(text, capacity, "%s", strerror((int)error));
 }

@@ -13,15 +13,7 @@
 #include "result_codes.h"
 #include "win32/win32.h"
 
-const uint32_t SYSTEM_ERROR_NAME_TOO_LONG = ERROR_FILENAME_EXCED_RANGE;
-const uint32_t SYSTEM_ERROR_FILE_TOO_LARGE = ERROR_FILE_TOO_LARGE;
-
 namespace {
-
-void Keep(uint32_t* systemError, uint32_t error)
-{
-    if (systemError != nullptr) *systemError = error;
-}
 
 // The Win32 code of the C runtime's last failed call, which msvcrt keeps in _doserrno. A write
 // that the system took but that wrote nothing (a full disk) leaves 0 there and ENOSPC in errno.
@@ -31,18 +23,35 @@ uint32_t RuntimeFailure()
     return errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
 }
 
-// The C runtime's stream over a handle just opened; on a failure the handle is closed and a file
-// made at createdPath (when not null) is removed again.
-bool StreamOver(HANDLE handle, FileKind kind, int openFlags, const char* mode, const char* createdPath, FILE** stream)
+// The C runtime's stream over a handle just opened: 0, or ERROR_NOT_ENOUGH_MEMORY when none can
+// be had, the handle then closed and a file made at createdPath (when not null) removed again.
+// Without _O_TEXT the descriptor is binary; with it the C runtime stores each "\n" as CR LF, gives
+// CR LF as "\n" and ends the input at a Ctrl-Z byte.
+uint32_t StreamOver(HANDLE handle, bool text, int openFlags, const char* mode, const char* createdPath, FILE** stream)
 {
-    // Without _O_TEXT the descriptor is binary; with it the C runtime stores each "\n" as CR LF.
-    int fd = _open_osfhandle((intptr_t)handle, openFlags | (kind == CRLF_TEXT_FILE ? _O_TEXT : 0));
+    int fd = _open_osfhandle((intptr_t)handle, openFlags | (text ? _O_TEXT : 0));
     *stream = fd < 0 ? nullptr : _fdopen(fd, mode);
-    if (*stream != nullptr) return true;
+    if (*stream != nullptr) return 0;
     if (fd < 0) CloseHandle(handle);
     else _close(fd);
     if (createdPath != nullptr) DeleteFileA(createdPath);
-    return false;
+    return ERROR_NOT_ENOUGH_MEMORY;
+}
+
+// Opens path for reading, as text or as its bytes.
+int32_t OpenForReading(const char* path, bool text, FILE** stream, uint32_t* systemError)
+{
+    if (path == nullptr || stream == nullptr) return ERR_INVALID_ARG;
+    HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        KeepSystemError(systemError, GetLastError());
+        return ERR_OPEN_FAILED;
+    }
+    uint32_t failure = StreamOver(handle, text, _O_RDONLY, text ? "rt" : "rb", nullptr, stream);
+    if (failure == 0) return 0;
+    KeepSystemError(systemError, failure);
+    return ERR_OPEN_FAILED;
 }
 
 }  // namespace
@@ -54,14 +63,16 @@ int32_t OpenWriteStream(const char* path, bool createNew, FileKind kind, Written
                                 createNew ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
-        Keep(systemError, error);
+        KeepSystemError(systemError, error);
         // A folder of that name refuses the access instead.
         bool exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
                       (error == ERROR_ACCESS_DENIED && createNew && PathExists(path));
         return exists ? ERR_ALREADY_EXISTS : ERR_OPEN_FAILED;
     }
-    if (!StreamOver(handle, kind, 0, kind == CRLF_TEXT_FILE ? "wt" : "wb", createNew ? path : nullptr, &file->stream)) {
-        Keep(systemError, ERROR_NOT_ENOUGH_MEMORY);
+    bool text = kind != BINARY_FILE;
+    uint32_t failure = StreamOver(handle, text, 0, text ? "wt" : "wb", createNew ? path : nullptr, &file->stream);
+    if (failure != 0) {
+        KeepSystemError(systemError, failure);
         return ERR_OPEN_FAILED;
     }
     // From here a failed write of the stream is told by _doserrno.
@@ -91,11 +102,11 @@ int32_t MoveFileOver(const char* from, const char* to, uint32_t* systemError)
     // it, with the code of Windows' own refusal.
     DWORD attributes = GetFileAttributesA(to);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        Keep(systemError, ERROR_ACCESS_DENIED);
+        KeepSystemError(systemError, ERROR_ACCESS_DENIED);
         return ERR_MOVE_FAILED;
     }
     if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) {
-        Keep(systemError, GetLastError());
+        KeepSystemError(systemError, GetLastError());
         return ERR_MOVE_FAILED;
     }
     return 0;
@@ -105,7 +116,7 @@ FolderStep MakeOneFolder(const char* path, uint32_t* systemError)
 {
     if (IsFolder(path) || CreateDirectoryA(path, nullptr)) return FOLDER_MADE;
     DWORD error = GetLastError();
-    Keep(systemError, error);
+    KeepSystemError(systemError, error);
     return error == ERROR_PATH_NOT_FOUND ? FOLDER_PARENT_MISSING : FOLDER_REFUSED;
 }
 
@@ -119,7 +130,7 @@ int32_t QueryDiskSpace(const char* folder, DiskSpace* space, uint32_t* systemErr
 {
     ULARGE_INTEGER callerFree;
     if (!GetDiskFreeSpaceExA(folder, &callerFree, nullptr, nullptr)) {
-        Keep(systemError, GetLastError());
+        KeepSystemError(systemError, GetLastError());
         return ERR_DISK_SPACE_FAILED;
     }
     space->freeBytes = callerFree.QuadPart;
@@ -162,24 +173,18 @@ int32_t FlushStream(FILE* stream, uint32_t* systemError)
 {
     if (stream == nullptr) return ERR_INVALID_ARG;
     if (fflush(stream) == 0 && ferror(stream) == 0) return 0;
-    Keep(systemError, RuntimeFailure());
+    KeepSystemError(systemError, RuntimeFailure());
     return ERR_FILE_WRITE_FAILED;
 }
 
 int32_t OpenFileForReading(const char* path, FILE** stream, uint32_t* systemError)
 {
-    if (path == nullptr || stream == nullptr) return ERR_INVALID_ARG;
-    HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        Keep(systemError, GetLastError());
-        return ERR_OPEN_FAILED;
-    }
-    if (!StreamOver(handle, BINARY_FILE, _O_RDONLY, "rb", nullptr, stream)) {
-        Keep(systemError, ERROR_NOT_ENOUGH_MEMORY);
-        return ERR_OPEN_FAILED;
-    }
-    return 0;
+    return OpenForReading(path, false, stream, systemError);
+}
+
+int32_t OpenTextFileForReading(const char* path, FILE** stream, uint32_t* systemError)
+{
+    return OpenForReading(path, true, stream, systemError);
 }
 
 bool SizeOfFileBeingRead(FILE* stream, uint64_t* bytes)
@@ -199,15 +204,6 @@ int32_t ReadFromFile(FILE* stream, void* into, size_t capacity, size_t* got, uin
     _doserrno = 0;
     *got = fread(into, 1, capacity, stream);
     if (*got == capacity || ferror(stream) == 0) return 0;
-    Keep(systemError, RuntimeFailure());
+    KeepSystemError(systemError, RuntimeFailure());
     return ERR_FILE_READ_FAILED;
-}
-
-void SystemErrorText(uint32_t error, char* text, size_t capacity)
-{
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                                  (DWORD)capacity, nullptr);
-    // The system's texts end in a full stop and a line break that a message does not want.
-    while (length > 0 && strchr("\r\n. ", text[length - 1]) != nullptr) text[--length] = '\0';
-    if (length == 0) FormatBounded(text, capacity, "system error %u", (unsigned)error);
 }

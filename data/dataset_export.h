@@ -16,7 +16,8 @@ enum {
 
 // Writes count entries from entries as text to an open stream: per dataset the line
 // "Dataset %d, sample frequency %d Hz, %d samples" (id, frequency, length / 2), then one line per
-// sample record: the index, two tabs and the counter, then a tab and each value when present.
+// sample record: the index, a comma and two tabs (",\t\t") and the counter, then a tab and each
+// value when present.
 // Nothing outside a payload is read: a counter whose values would run past the payload's end is
 // written alone, and a single byte after the last whole record is not written.
 // Returns 0; ERR_INVALID_ARG, writing nothing, when stream or entries is null or count is below 1.

@@ -6,35 +6,40 @@
 #include "../common/log_file.h"
 #include "../common/result_codes.h"
 
-// The port reports ERROR_TIMEOUT as success with nothing written; it is a failure all the same.
-static const uint32_t WRITE_TIMED_OUT = 1460;
-
 static void Idle(const DumpPort* port)
 {
     if (port->idle != nullptr) port->idle(port->context);
 }
 
 // A write that returns with no byte sent (the write bound ran out, for example under hardware
-// flow control with the logger off) is a failed write: the logger never saw the command.
-static bool SendCommand(const DumpPort* port, unsigned char command)
+// flow control with the logger off) is a failed write: the logger never saw the command. The port
+// gave no number for it; it is told as the system tells a time-out.
+static Failure SendCommand(const DumpPort* port, unsigned char command)
 {
     unsigned char commandBuffer[8];
     ZeroBuffer(commandBuffer, sizeof commandBuffer);
     commandBuffer[0] = command;
     uint32_t written = 0, error = 0;
-    bool sent = port->writeByte(port->context, commandBuffer[0], &written, &error);
+    int32_t result = port->writeByte(port->context, commandBuffer[0], &written, &error);
     // A write can take up to its bound; the front end gets its turn after each one.
     Idle(port);
-    if (sent && written != 1) {
-        sent = false;
-        error = WRITE_TIMED_OUT;
+    if (result == 0 && written != 1) {
+        result = ERR_WRITE_FAILED;
+        error = SYSTEM_ERROR_TIMED_OUT;
     }
-    if (!sent) {
+    if (result != 0) {
         LogWrite("Serial port write failed, error: %u\n", (unsigned)error);
-        return false;
+        return FailureOf("write", result, error);
     }
     LogWrite("Wrote %d bytes to serial port.\n", (int)written);
-    return true;
+    return NoFailure();
+}
+
+// A read that failed: logged with the port's number.
+static Failure ReadFailed(int32_t result, uint32_t error)
+{
+    LogWrite("Serial port read failed, error: %u\n", (unsigned)error);
+    return FailureOf("read", result, error);
 }
 
 // How late the first slice of the pause is taken to end: a timer tick on Windows (15.6 ms).
@@ -67,48 +72,50 @@ static void WakeUpPause(const DumpPort* port)
     }
 }
 
-int32_t RunDumpExchange(const DumpPort* port, unsigned char** buffer, int32_t* received)
+Failure RunDumpExchange(const DumpPort* port, DumpTransfer* transfer)
 {
-    if (port == nullptr || buffer == nullptr || received == nullptr) return ERR_INVALID_ARG;
+    if (port == nullptr || transfer == nullptr) return FailureOf("check", ERR_INVALID_ARG, 0);
+    *transfer = {nullptr, 0, 0, 0};
 
     LogWrite("Issuing wake-up call.\n");
     // A byte left over from an earlier, short transfer would become the first header byte.
     port->purgeInput(port->context);
-    if (!SendCommand(port, CMD_WAKE_UP)) return ERR_WRITE_FAILED;
+    Failure sent = SendCommand(port, CMD_WAKE_UP);
+    if (sent.code != 0) return sent;
     WakeUpPause(port);
     LogWrite("Issuing request call.\n");
-    if (!SendCommand(port, CMD_REQUEST)) return ERR_WRITE_FAILED;
+    sent = SendCommand(port, CMD_REQUEST);
+    if (sent.code != 0) return sent;
 
     unsigned char header[8];
     ZeroBuffer(header, sizeof header);
     uint32_t delivered = 0, error = 0;
-    if (!port->read(port->context, header, 3, &delivered, &error)) {
-        LogWrite("Serial port read failed, error: %u\n", (unsigned)error);
-        *received = 0;
-        return ERR_READ_FAILED;
-    }
+    int32_t result = port->read(port->context, header, 3, &delivered, &error);
+    if (result != 0) return ReadFailed(result, error);
+    transfer->headerBytes = delivered;
     LogWrite("Read %d bytes in header scan.\n", (int)delivered);
-    if (delivered != 3) return ERR_NO_DATA;
+    if (delivered != 3) return FailureOf("header", ERR_NO_DATA, 0);
     uint32_t total = ((uint32_t)header[0] << 16) | ((uint32_t)header[1] << 8) | header[2];
-    if (total == 0) return ERR_NO_DATA;
+    transfer->announced = total;
+    if (total == 0) return FailureOf("header", ERR_NO_DATA, 0);
 
     port->progress(port->context, 0, total);
     LogWrite("The data chunk size is: %d bytes\n", (int)total);
     unsigned char* block = (unsigned char*)DumpAllocate(total);
-    *buffer = block;
-    if (block == nullptr) return ERR_INVALID_ARG;
+    transfer->buffer = block;
+    if (block == nullptr) return FailureOf("allocate", ERR_INVALID_ARG, 0);
 
     // Progress and the idle hook go by the clock, not by the count: a repaint costs the same for
     // a small dump as for a large one, and a slow line still shows movement every second.
     uint32_t lastReport = port->milliseconds(port->context);
     uint32_t lastIdle = lastReport;
     uint32_t got = 0;
-    int32_t result = 0;
+    Failure outcome = NoFailure();
     while (got < total) {
         uint32_t one = 0;
-        if (!port->read(port->context, block + got, 1, &one, &error)) {
-            LogWrite("Serial port read failed, error: %u\n", (unsigned)error);
-            result = ERR_READ_FAILED;
+        result = port->read(port->context, block + got, 1, &one, &error);
+        if (result != 0) {
+            outcome = ReadFailed(result, error);
             break;
         }
         // The logger fell silent for a whole read bound: waiting on would cost one bound per
@@ -126,7 +133,7 @@ int32_t RunDumpExchange(const DumpPort* port, unsigned char** buffer, int32_t* r
         }
     }
     port->progress(port->context, got, total);
-    if (result == 0 && got < total) LogWrite("Expected %d bytes, only got %d\n", (int)total, (int)got);
-    *received = (int32_t)got;
-    return result;
+    if (outcome.code == 0 && got < total) LogWrite("Expected %d bytes, only got %d\n", (int)total, (int)got);
+    transfer->received = (int32_t)got;
+    return outcome;
 }

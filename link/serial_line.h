@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "../common/failure.h"
 #include "dump_exchange.h"
 
 enum {
@@ -15,17 +16,6 @@ enum {
     SERIAL_READ_BOUND_MS = 3000,
     // A longer gap between two bytes ends a read with the bytes received so far.
     SERIAL_BYTE_GAP_MS = 500
-};
-
-// Why a line did not open, the same on every system.
-enum SerialOpenFailure {
-    SERIAL_OPENED = 0,
-    SERIAL_NO_SUCH_PORT,
-    SERIAL_BUSY,                // another program holds it (POSIX)
-    SERIAL_BUSY_OR_DENIED,      // Windows gives one error for both
-    SERIAL_PERMISSION_DENIED,   // POSIX
-    SERIAL_NOT_A_PORT,          // it opened, but has no line settings
-    SERIAL_OTHER                // see the system's error number
 };
 
 // What the front end adds to a line's exchange, each null for none: idle gets the exchange's
@@ -55,15 +45,16 @@ SerialLine ClosedSerialLine();
 // Windows a name without a backslash is opened in the device namespace ("\\.\" in front, less one
 // trailing colon), so COM10 and above open too; on POSIX systems the name is a path, and the line's
 // settings as found are put back at the close.
-// Returns 0; ERR_INVALID_ARG for a null argument; ERR_OPEN_FAILED when it does not open, is busy
-// or its system part cannot be allocated; ERR_GET_COMM when it is no serial line; ERR_SET_COMM
-// when it cannot be configured. On a failure no port is left open, *failure says why and
-// *systemError holds the system's number.
-int32_t OpenSerialLine(SerialLine* line, const char* name, SerialOpenFailure* failure, uint32_t* systemError);
+// Returns the failure record (failure.h), with no port left open after a failure: "check"
+// ERR_INVALID_ARG for a null argument; "open" ERR_OPEN_FAILED when it does not open, is busy or its
+// system part cannot be allocated (also for a name too long for the device name); "get line" or
+// "get time-outs" ERR_GET_COMM when its line settings cannot be read, as for anything that is no
+// serial line; "set line" or "set time-outs" ERR_SET_COMM when it cannot be configured.
+Failure OpenSerialLine(SerialLine* line, const char* name);
 
-// Closes the line; safe to call on a closed one. Returns 0, or ERR_CLOSE_FAILED when the system's
-// close failed (the line counts as closed all the same).
-int32_t CloseSerialLine(SerialLine* line);
+// Closes the line; safe to call on a closed one. The record of a success, or "close"
+// ERR_CLOSE_FAILED when the system's close failed (the line counts as closed all the same).
+Failure CloseSerialLine(SerialLine* line);
 
 // The exchange's port over an open line and its hooks; line must outlive the port's use. Over a
 // closed line every write and read fails.

@@ -39,28 +39,13 @@ int SerialLineDescriptor(const SerialLine* line)
     return line->system != nullptr ? line->system->fd : -1;
 }
 
-static SerialOpenFailure WhyNotOpened(int error)
+// Closes the line after a failed set-up step and gives the step's record, with the errno of the
+// call that failed, taken before the close.
+static Failure FailAfterOpen(SerialLine* line, const char* step, int32_t code)
 {
-    switch (error) {
-    case ENOENT:
-    case ENXIO:
-    case ENODEV: return SERIAL_NO_SUCH_PORT;
-    case EBUSY:
-    case EWOULDBLOCK: return SERIAL_BUSY;
-    case EACCES:
-    case EPERM: return SERIAL_PERMISSION_DENIED;
-    default: return SERIAL_OTHER;
-    }
-}
-
-// Closes the line after a failed set-up step and reports the step's failure.
-static int32_t FailAfterOpen(SerialLine* line, int32_t result, SerialOpenFailure why, SerialOpenFailure* failure,
-                             uint32_t* systemError)
-{
-    *systemError = (uint32_t)errno;
-    *failure = why;
+    Failure failure = FailureOf(step, code, (uint32_t)errno);
     CloseSerialLine(line);
-    return result;
+    return failure;
 }
 
 // Raw 115200 8N1, no flow control; a read returns at once with what has arrived, and Read bounds
@@ -77,37 +62,28 @@ static void SetLineState(termios* state)
     state->c_cc[VTIME] = 0;
 }
 
-int32_t OpenSerialLine(SerialLine* line, const char* name, SerialOpenFailure* failure, uint32_t* systemError)
+Failure OpenSerialLine(SerialLine* line, const char* name)
 {
-    if (line == nullptr || name == nullptr || failure == nullptr || systemError == nullptr) return ERR_INVALID_ARG;
-    *failure = SERIAL_OPENED;
-    *systemError = 0;
+    if (line == nullptr || name == nullptr) return FailureOf("check", ERR_INVALID_ARG, 0);
     SerialLineSystem* system = (SerialLineSystem*)malloc(sizeof *system);
-    if (system == nullptr) {
-        *systemError = (uint32_t)ENOMEM;
-        *failure = SERIAL_OTHER;
-        return ERR_OPEN_FAILED;
-    }
+    if (system == nullptr) return FailureOf("open", ERR_OPEN_FAILED, (uint32_t)ENOMEM);
     system->restoreOnClose = false;
     // Without O_NONBLOCK the open of a serial line can wait for its carrier signal for ever.
     system->fd = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (system->fd < 0) {
-        *systemError = (uint32_t)errno;
-        *failure = WhyNotOpened(errno);
+        Failure failure = FailureOf("open", ERR_OPEN_FAILED, (uint32_t)errno);
         free(system);
-        return ERR_OPEN_FAILED;
+        return failure;
     }
     line->system = system;
     // Exclusive, as on Windows: a port another program holds is busy (EWOULDBLOCK).
-    if (flock(system->fd, LOCK_EX | LOCK_NB) != 0)
-        return FailAfterOpen(line, ERR_OPEN_FAILED, WhyNotOpened(errno), failure, systemError);
+    if (flock(system->fd, LOCK_EX | LOCK_NB) != 0) return FailAfterOpen(line, "open", ERR_OPEN_FAILED);
     int flags = fcntl(system->fd, F_GETFL);
     if (flags < 0 || fcntl(system->fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return FailAfterOpen(line, ERR_GET_COMM, SERIAL_OTHER, failure, systemError);
+        return FailAfterOpen(line, "get line", ERR_GET_COMM);
     termios state;
-    if (tcgetattr(system->fd, &state) != 0)
-        return FailAfterOpen(line, ERR_GET_COMM, errno == ENOTTY ? SERIAL_NOT_A_PORT : SERIAL_OTHER, failure,
-                             systemError);
+    // A file that is no terminal refuses with ENOTTY.
+    if (tcgetattr(system->fd, &state) != 0) return FailAfterOpen(line, "get line", ERR_GET_COMM);
     // As serial terminals do: the next program finds the line as it was before.
     system->savedLine = state;
     system->restoreOnClose = true;
@@ -115,16 +91,15 @@ int32_t OpenSerialLine(SerialLine* line, const char* name, SerialOpenFailure* fa
     // other open of the line (a plain cat would take the logger's bytes). Taken only once the
     // flock is ours, so a failed open never releases another program's hold, and after tcgetattr,
     // so a file that is no terminal is still told apart by ENOTTY.
-    if (ioctl(system->fd, TIOCEXCL) != 0) return FailAfterOpen(line, ERR_SET_COMM, SERIAL_OTHER, failure, systemError);
+    if (ioctl(system->fd, TIOCEXCL) != 0) return FailAfterOpen(line, "set line", ERR_SET_COMM);
     SetLineState(&state);
-    if (ApplyLineSettings(system->fd, TCSANOW, &state) != 0)
-        return FailAfterOpen(line, ERR_SET_COMM, SERIAL_OTHER, failure, systemError);
-    return 0;
+    if (ApplyLineSettings(system->fd, TCSANOW, &state) != 0) return FailAfterOpen(line, "set line", ERR_SET_COMM);
+    return NoFailure();
 }
 
-int32_t CloseSerialLine(SerialLine* line)
+Failure CloseSerialLine(SerialLine* line)
 {
-    if (line == nullptr || line->system == nullptr) return 0;
+    if (line == nullptr || line->system == nullptr) return NoFailure();
     SerialLineSystem* system = line->system;
     if (system->restoreOnClose) {
         // Put back before the exclusive mode goes, so no other program sees our settings. At once
@@ -136,10 +111,11 @@ int32_t CloseSerialLine(SerialLine* line)
         // then fail as busy.
         ioctl(system->fd, TIOCNXCL);
     }
-    int closed = close(system->fd);
+    Failure closed = NoFailure();
+    if (close(system->fd) != 0) closed = FailureOf("close", ERR_CLOSE_FAILED, (uint32_t)errno);
     free(system);
     line->system = nullptr;
-    return closed == 0 ? 0 : ERR_CLOSE_FAILED;
+    return closed;
 }
 
 static int FdOf(void* context)
@@ -147,45 +123,45 @@ static int FdOf(void* context)
     return SerialLineDescriptor((SerialLine*)context);
 }
 
-static bool LineWriteByte(void* context, unsigned char byte, uint32_t* written, uint32_t* error)
+static int32_t LineWriteByte(void* context, unsigned char byte, uint32_t* written, uint32_t* systemError)
 {
     ssize_t n = write(FdOf(context), &byte, 1);
     if (n < 0) {
-        *error = (uint32_t)errno;
-        return false;
+        *systemError = (uint32_t)errno;
+        return ERR_WRITE_FAILED;
     }
     *written = (uint32_t)n;
-    return true;
+    return 0;
 }
 
-static bool LineRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error)
+static int32_t LineRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* systemError)
 {
     int fd = FdOf(context);
     *delivered = 0;
     int64_t deadline = SteadyMs() + SERIAL_READ_BOUND_MS;
     while (*delivered < wanted) {
         int64_t left = deadline - SteadyMs();
-        if (left <= 0) return true;
+        if (left <= 0) return 0;
         int64_t gap = SERIAL_BYTE_GAP_MS;
         int timeout = (int)(*delivered == 0 || left < gap ? left : gap);
         pollfd waitFor = {fd, POLLIN, 0};
         int ready = poll(&waitFor, 1, timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            *error = (uint32_t)errno;
-            return false;
+            *systemError = (uint32_t)errno;
+            return ERR_READ_FAILED;
         }
-        if (ready == 0) return true;  // the gap or the bound ran out
+        if (ready == 0) return 0;  // the gap or the bound ran out
         ssize_t n = read(fd, into + *delivered, wanted - *delivered);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n <= 0) {
             // The other end hung up.
-            *error = n < 0 ? (uint32_t)errno : (uint32_t)EIO;
-            return false;
+            *systemError = n < 0 ? (uint32_t)errno : (uint32_t)EIO;
+            return ERR_READ_FAILED;
         }
         *delivered += (uint32_t)n;
     }
-    return true;
+    return 0;
 }
 
 static void LinePurgeInput(void* context)

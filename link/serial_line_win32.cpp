@@ -49,25 +49,13 @@ static bool DeviceName(const char* portName, char* deviceName, size_t capacity)
     return FormatBounded(deviceName, capacity, "\\\\.\\%.*s", (int)length, portName) == 0;
 }
 
-static SerialOpenFailure WhyNotOpened(DWORD error)
+// Closes the port after a failed set-up step and gives the step's record, with the number of the
+// call that failed, taken before the close.
+static Failure FailAfterOpen(HANDLE port, const char* step, int32_t code)
 {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return SERIAL_NO_SUCH_PORT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: return SERIAL_BUSY_OR_DENIED;
-    default: return SERIAL_OTHER;
-    }
-}
-
-// Closes the port after a failed set-up step and reports the step's failure.
-static int32_t FailAfterOpen(HANDLE port, int32_t result, SerialOpenFailure why, SerialOpenFailure* failure,
-                             uint32_t* systemError)
-{
-    *systemError = GetLastError();
-    *failure = why;
+    Failure failure = FailureOf(step, code, GetLastError());
     CloseHandle(port);
-    return result;
+    return failure;
 }
 
 // 115200 8N1. The logger speaks plain 8N1 without flow control; whatever another program left on
@@ -92,56 +80,48 @@ static void SetLineState(DCB* state)
     state->fAbortOnError = FALSE;
 }
 
-int32_t OpenSerialLine(SerialLine* line, const char* name, SerialOpenFailure* failure, uint32_t* systemError)
+Failure OpenSerialLine(SerialLine* line, const char* name)
 {
-    if (line == nullptr || name == nullptr || failure == nullptr || systemError == nullptr) return ERR_INVALID_ARG;
-    *failure = SERIAL_OPENED;
-    *systemError = 0;
+    if (line == nullptr || name == nullptr) return FailureOf("check", ERR_INVALID_ARG, 0);
     char deviceName[64];
-    if (!DeviceName(name, deviceName, sizeof deviceName)) {
-        *failure = SERIAL_OTHER;
-        *systemError = ERROR_FILENAME_EXCED_RANGE;
-        return ERR_OPEN_FAILED;
-    }
+    if (!DeviceName(name, deviceName, sizeof deviceName))
+        return FailureOf("open", ERR_OPEN_FAILED, SYSTEM_ERROR_NAME_TOO_LONG);
     HANDLE port = CreateFileA(deviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (port == INVALID_HANDLE_VALUE) {
-        *systemError = GetLastError();
-        *failure = WhyNotOpened(*systemError);
-        return ERR_OPEN_FAILED;
-    }
+    if (port == INVALID_HANDLE_VALUE) return FailureOf("open", ERR_OPEN_FAILED, GetLastError());
 
+    // Anything that is no serial port (a file, a pipe) refuses to give its state.
     DCB state;
     ZeroMemory(&state, sizeof state);
     state.DCBlength = sizeof state;
-    if (!CommStateReader(port, &state)) return FailAfterOpen(port, ERR_GET_COMM, SERIAL_NOT_A_PORT, failure, systemError);
+    if (!CommStateReader(port, &state)) return FailAfterOpen(port, "get line", ERR_GET_COMM);
     SetLineState(&state);
-    if (!CommStateWriter(port, &state)) return FailAfterOpen(port, ERR_SET_COMM, SERIAL_OTHER, failure, systemError);
+    if (!CommStateWriter(port, &state)) return FailAfterOpen(port, "set line", ERR_SET_COMM);
 
     COMMTIMEOUTS timeouts;
     ZeroMemory(&timeouts, sizeof timeouts);
-    if (!GetCommTimeouts(port, &timeouts))
-        return FailAfterOpen(port, ERR_GET_COMM, SERIAL_NOT_A_PORT, failure, systemError);
+    if (!GetCommTimeouts(port, &timeouts)) return FailAfterOpen(port, "get time-outs", ERR_GET_COMM);
     // A read ends after the gap between bytes, and waits at most the read bound for its first.
     timeouts.ReadIntervalTimeout = SERIAL_BYTE_GAP_MS;
     timeouts.ReadTotalTimeoutMultiplier = 0;
     timeouts.ReadTotalTimeoutConstant = SERIAL_READ_BOUND_MS;
     if (timeouts.WriteTotalTimeoutConstant == 0) timeouts.WriteTotalTimeoutConstant = WRITE_BOUND_MS;
-    if (!SetCommTimeouts(port, &timeouts)) return FailAfterOpen(port, ERR_SET_COMM, SERIAL_OTHER, failure, systemError);
+    if (!SetCommTimeouts(port, &timeouts)) return FailAfterOpen(port, "set time-outs", ERR_SET_COMM);
 
     // An error another program's session left pending would still hold back the first reads.
     DWORD errors = 0;
     ClearCommError(port, &errors, nullptr);
 
     line->system = (SerialLineSystem*)port;
-    return 0;
+    return NoFailure();
 }
 
-int32_t CloseSerialLine(SerialLine* line)
+Failure CloseSerialLine(SerialLine* line)
 {
-    if (line == nullptr || line->system == nullptr) return 0;
-    BOOL closed = CloseHandle(SerialLineHandle(line));
+    if (line == nullptr || line->system == nullptr) return NoFailure();
+    Failure closed = NoFailure();
+    if (!CloseHandle(SerialLineHandle(line))) closed = FailureOf("close", ERR_CLOSE_FAILED, GetLastError());
     line->system = nullptr;
-    return closed ? 0 : ERR_CLOSE_FAILED;
+    return closed;
 }
 
 // The performance counter: steady like the tick count, which the user's clock settings do not
@@ -183,26 +163,27 @@ static HANDLE HandleOf(void* context)
     return SerialLineHandle((SerialLine*)context);
 }
 
-static bool LineWriteByte(void* context, unsigned char byte, uint32_t* written, uint32_t* error)
+// A write whose time-out runs out succeeds with nothing written; the exchange tells it by the count.
+static int32_t LineWriteByte(void* context, unsigned char byte, uint32_t* written, uint32_t* systemError)
 {
     DWORD count = 0;
     if (!WriteFile(HandleOf(context), &byte, 1, &count, nullptr)) {
-        *error = GetLastError();
-        return false;
+        *systemError = GetLastError();
+        return ERR_WRITE_FAILED;
     }
     *written = count;
-    return true;
+    return 0;
 }
 
-static bool LineRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error)
+static int32_t LineRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* systemError)
 {
     DWORD count = 0;
     if (!ReadFile(HandleOf(context), into, wanted, &count, nullptr)) {
-        *error = GetLastError();
-        return false;
+        *systemError = GetLastError();
+        return ERR_READ_FAILED;
     }
     *delivered = count;
-    return true;
+    return 0;
 }
 
 static void LinePurgeInput(void* context)

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds both configurations: native (portable code and its tests) and Windows.
+# Configures and builds the three configurations, or the one named: native (the portable code,
+# zelkorva-cli, the tools and their tests), fuzz (the libFuzzer targets, with clang) and win32
+# (the programs and their tests, with MinGW-w64).
 # Usage: scripts/build.sh [native|win32|fuzz|all]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "../common/files.h"
 #include "../common/log_file.h"
 #include "../common/result_codes.h"
 
@@ -139,14 +140,16 @@ static int32_t ReadSettings(FILE* file, SerialSettings* settings)
     }
 }
 
-int32_t LoadSerialSettings(SerialSettings* settings, const char* path)
+Failure LoadSerialSettings(SerialSettings* settings, const char* path)
 {
-    if (settings == nullptr || path == nullptr) return ERR_INVALID_ARG;
-    FILE* file = fopen(path, "r");
-    if (file == nullptr) return ERR_OPEN_FAILED;
+    if (settings == nullptr || path == nullptr) return FailureOf("check", ERR_INVALID_ARG, 0);
+    FILE* file = nullptr;
+    uint32_t error = 0;
+    int32_t opened = OpenTextFileForReading(path, &file, &error);
+    if (opened != 0) return FailureOf("open", opened, error);
     int32_t result = ReadSettings(file, settings);
     fclose(file);
-    return result;
+    return result == 0 ? NoFailure() : FailureOf("read", result, 0);
 }
 
 template <size_t N> static const char* WordFor(const WordCode (&words)[N], int32_t code)
@@ -156,16 +159,31 @@ template <size_t N> static const char* WordFor(const WordCode (&words)[N], int32
     return "";
 }
 
-int32_t SaveSerialSettings(const SerialSettings* settings, const char* path)
+// The five lines; 0, or ERR_FILE_WRITE_FAILED at the first that did not go into the stream.
+static int32_t WriteSettingsLines(FILE* stream, const SerialSettings* settings)
 {
-    if (settings == nullptr || path == nullptr) return ERR_INVALID_ARG;
-    FILE* file = fopen(path, "w");
-    if (file == nullptr) return ERR_OPEN_FAILED;
-    fprintf(file, "baudrate %d\n", settings->baudRate);
-    fprintf(file, "databits %d\n", settings->dataBits);
-    fprintf(file, "parity %s\n", WordFor(PARITY_WORDS, settings->parity));
-    fprintf(file, "stopbits %d\n", settings->stopBits);
-    fprintf(file, "flowcontrol %s\n", WordFor(FLOW_WORDS, settings->flowControl));
-    fclose(file);
+    if (fprintf(stream, "baudrate %d\n", settings->baudRate) < 0 ||
+        fprintf(stream, "databits %d\n", settings->dataBits) < 0 ||
+        fprintf(stream, "parity %s\n", WordFor(PARITY_WORDS, settings->parity)) < 0 ||
+        fprintf(stream, "stopbits %d\n", settings->stopBits) < 0 ||
+        fprintf(stream, "flowcontrol %s\n", WordFor(FLOW_WORDS, settings->flowControl)) < 0)
+        return ERR_FILE_WRITE_FAILED;
     return 0;
+}
+
+Failure SaveSerialSettings(const SerialSettings* settings, const char* path)
+{
+    if (settings == nullptr || path == nullptr) return FailureOf("check", ERR_INVALID_ARG, 0);
+    WrittenFile file;
+    uint32_t error = 0;
+    int32_t result = CreateFileBeside(path, SYSTEM_TEXT_FILE, &file, &error);
+    if (result != 0) return FileFailure(result, error);
+    result = WriteSettingsLines(file.stream, settings);
+    // A write that failed has left the system's number with the stream, which the push to the disk
+    // gives; the file takes the old one's place only once all of it is on the disk.
+    int32_t synced = SyncWrittenFile(&file, &error);
+    if (result == 0) result = synced;
+    if (result == 0) result = PutFileInPlace(&file, &error);
+    else RemoveWrittenFile(&file);
+    return FileFailure(result, error);
 }

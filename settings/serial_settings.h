@@ -6,6 +6,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "../common/failure.h"
+
 struct SerialSettings {
     int32_t baudRate;
     int32_t dataBits;
@@ -28,16 +30,23 @@ int32_t SetDefaultSerialSettings(SerialSettings* settings);
 // ERR_INVALID_ARG when an argument is null.
 int32_t ReadToken(FILE* stream, char* token, int32_t* size);
 
-// Updates settings from the file at path; keys the file does not name keep their values, and a
-// repeated key's last value wins. Every key token is logged.
-// Returns 0 at the end of the file; ERR_INVALID_ARG for a null argument; ERR_OPEN_FAILED when the
-// file cannot be opened (settings untouched); ERR_BAD_CHAR for a forbidden byte; ERR_BAD_SETTING
-// for an unknown key or value word (the values stored before it stay).
-int32_t LoadSerialSettings(SerialSettings* settings, const char* path);
+// Updates settings from the file at path, read as the system's text; keys the file does not name
+// keep their values, and a repeated key's last value wins. Every key token is logged.
+// Returns the failure record (failure.h): the record of a success at the end of the file; "check"
+// ERR_INVALID_ARG for a null argument; "open" ERR_OPEN_FAILED, with the system's number, when the
+// file cannot be opened (settings untouched); "read" ERR_BAD_CHAR for a forbidden byte, "read"
+// ERR_BAD_SETTING for an unknown key or value word (the values stored before it stay).
+Failure LoadSerialSettings(SerialSettings* settings, const char* path);
 
-// Writes settings to the file at path as five lines: baudrate, databits, parity, stopbits,
-// flowcontrol. A code without a word is written as the key and one space.
-// Returns 0; ERR_INVALID_ARG for a null argument; ERR_OPEN_FAILED when the file cannot be opened.
-int32_t SaveSerialSettings(const SerialSettings* settings, const char* path);
+// Writes settings to the file at path as five lines of the system's text: baudrate, databits,
+// parity, stopbits, flowcontrol. A code without a word is written as the key and one space. The
+// lines go into a temporary file beside path, which is pushed to the disk and then put in path's
+// place (CreateFileBeside, PutFileInPlace): a write that fails (a full disk) leaves no file cut
+// short, and a file at path keeps its bytes; a write-protected one is kept.
+// Returns the failure record: the record of a success; "check" ERR_INVALID_ARG for a null
+// argument; otherwise the file module's failure (FileFailure) with the system's number: "open"
+// when the file cannot be made, "write" when a write, the push to the disk or the close failed,
+// "move" when it cannot take path's place.
+Failure SaveSerialSettings(const SerialSettings* settings, const char* path);
 
 #endif

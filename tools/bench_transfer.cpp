@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
 
-    if (OpenSerialPort(argv[1], nullptr) != 0) {
+    if (OpenSerialPort(argv[1], nullptr).code != 0) {
         fprintf(stderr, "bench_transfer: %s does not open\n", argv[1]);
         return 1;
     }
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    int32_t result = DownloadDump(window, &block, &count);
+    int32_t result = DownloadDump(window, &block, &count).code;
     QueryPerformanceCounter(&end);
     CloseSerialPort();
     double elapsed = (double)(end.QuadPart - start.QuadPart) / (double)frequency.QuadPart;

@@ -11,10 +11,8 @@ void ClearDumpFile(DumpFile* file)
     file->replaces.clear();
     file->replaced = false;
     file->written = 0;
-    file->failed = false;
-    file->error = 0;
-    file->notReplaced = false;
-    file->replaceError = 0;
+    file->failure = NoFailure();
+    file->replaceFailure = NoFailure();
     file->lastSync = 0;
 }
 
@@ -53,45 +51,47 @@ int32_t CreateDefaultDumpFile(DumpFile* file, const std::string& folder, const s
 // A failure of the stream, with the number the file module kept for it.
 static void Failed(DumpFile* file)
 {
-    file->failed = true;
-    if (SyncWrittenFile(&file->file, &file->error) == 0) file->error = 0;
+    uint32_t error = 0;
+    int32_t result = SyncWrittenFile(&file->file, &error);
+    file->failure = FileFailure(result != 0 ? result : ERR_FILE_WRITE_FAILED, error);
 }
 
 void AppendToDumpFile(DumpFile* file, const unsigned char* bytes, uint32_t count)
 {
     file->written += count;
     FILE* stream = file->file.stream;
-    if (file->failed || stream == nullptr || count == 0) return;
+    if (file->failure.code != 0 || stream == nullptr || count == 0) return;
     if (fwrite(bytes, 1, count, stream) != count || fflush(stream) != 0) {
         Failed(file);
         return;
     }
     // The old dump goes only once the new one holds bytes of its own.
-    if (!file->replaces.empty() && !file->replaced && !file->notReplaced) {
-        file->replaced = MoveOpenFileInPlace(&file->file, &file->replaceError) == 0;
-        file->notReplaced = !file->replaced;
+    if (!file->replaces.empty() && !file->replaced && file->replaceFailure.code == 0) {
+        uint32_t error = 0;
+        int32_t moved = MoveOpenFileInPlace(&file->file, &error);
+        file->replaced = moved == 0;
         if (file->replaced) file->path = file->replaces;
+        else file->replaceFailure = FileFailure(moved, error);
     }
     int64_t now = SteadyMs();
     if (now - file->lastSync >= DUMP_SYNC_INTERVAL_MS) {
-        if (SyncWrittenFile(&file->file, &file->error) != 0) file->failed = true;
+        uint32_t error = 0;
+        int32_t synced = SyncWrittenFile(&file->file, &error);
+        if (synced != 0) file->failure = FileFailure(synced, error);
         file->lastSync = now;
     }
 }
 
-bool CloseDumpFile(DumpFile* file)
+Failure CloseDumpFile(DumpFile* file)
 {
-    if (file->file.stream == nullptr) return !file->failed;
+    if (file->file.stream == nullptr) return file->failure;
     uint32_t error = 0;
-    if (!file->failed && SyncWrittenFile(&file->file, &error) != 0) {
-        file->failed = true;
-        file->error = error;
-    }
-    if (CloseWrittenFile(&file->file, &error) != 0 && !file->failed) {
-        file->failed = true;
-        file->error = error;
-    }
-    return !file->failed;
+    int32_t result = 0;
+    if (file->failure.code == 0) result = SyncWrittenFile(&file->file, &error);
+    if (result != 0) file->failure = FileFailure(result, error);
+    result = CloseWrittenFile(&file->file, &error);
+    if (result != 0 && file->failure.code == 0) file->failure = FileFailure(result, error);
+    return file->failure;
 }
 
 void RemoveDumpFile(DumpFile* file)

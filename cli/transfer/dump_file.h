@@ -21,10 +21,10 @@ struct DumpFile {
     std::string replaces;  // the old dump the file takes the place of at its first bytes; empty when none
     bool replaced;         // it has taken its place
     uint32_t written;      // dump bytes handed to the file
-    bool failed;           // a write, flush or close failed: the file does not hold them all
-    uint32_t error;        // the system's number of that failure
-    bool notReplaced;      // the old dump could not be replaced: the bytes stay in path, beside it
-    uint32_t replaceError;
+    Failure failure;       // the first write, flush or close that failed ("write"): the file does
+                           // not hold them all; no failure while none has
+    Failure replaceFailure;  // the old dump could not be replaced ("move"): the bytes stay in
+                             // path, beside it
     int64_t lastSync;
 };
 
@@ -48,8 +48,8 @@ std::string DefaultDumpName(const std::string& portName, time_t now, int attempt
 // the file put it in place of the old dump it replaces.
 void AppendToDumpFile(DumpFile* file, const unsigned char* bytes, uint32_t count);
 
-// Pushes the file to the disk and closes it; false when any of its writes failed.
-bool CloseDumpFile(DumpFile* file);
+// Pushes the file to the disk and closes it; its failure, the first of any of its writes.
+Failure CloseDumpFile(DumpFile* file);
 
 // Closes the file if need be and removes it: for a file that got no byte of the dump, as one
 // that holds some is never removed. An old dump it was to replace stays as it was.

@@ -3,21 +3,48 @@
 #include "port_transfer.h"
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "../../common/log_file.h"
 #include "../../common/steady_clock.h"
-#include "../../link/dump_exchange.h"
+#include "../port_names.h"
+#include "watched_port.h"
+
+PortTransfer::PortTransfer(const std::string& port, const std::string& label, const std::string& folder)
+    : port(port), label(label), folder(folder), line(ClosedSerialLine())
+{
+    ClearDumpFile(&dumpFile);
+    progress.label = label;
+    progress.name = PortFileName(port);
+    outcome = {LINE_QUIET, NoFailure(), {nullptr, 0, 0, 0}, false, 0, NOT_HALTED, 0, 0};
+}
+
+namespace {
+
+struct DiskRoom;
+
+// A transfer while it runs: what its thread works with, and what the other transfers' threads
+// look at.
+struct RunningTransfer {
+    PortTransfer* transfer;
+    WatchedPort watched;
+    std::atomic<TransferHalt> halt{NOT_HALTED};  // also read by the other transfers' threads
+    bool knowsDisk;  // disk below could be read
+    uint64_t disk;   // the disk the dump file is on (DiskSpace.disk)
+    DiskRoom* room;
+    ProgressDisplay* display;
+    const TransferOptions* options;
+    const std::atomic<bool>* stop;
+};
 
 // The transfers whose dumps may share a disk; the lock makes each length's check of the room and
 // its entry into the sum one step, so that of two dumps that do not both fit, one is stopped.
 struct DiskRoom {
     std::mutex lock;
-    std::vector<PortTransfer*> transfers;
+    std::vector<RunningTransfer*> transfers;
 };
-
-namespace {
 
 // How often the waiting thread brings the progress display up to date.
 const int DISPLAY_TURN_MS = 50;
@@ -36,24 +63,33 @@ void ShowLogEntry(const char* entry)
 
 // When the length has arrived: is there room for this dump beside what the other dumps on the
 // same disk still need? A disk that cannot tell stops nothing.
-void CheckRoomAndCount(PortTransfer* transfer, uint32_t total)
+void CheckRoomAndCount(RunningTransfer* running, uint32_t total)
 {
-    std::lock_guard<std::mutex> hold(transfer->room->lock);
+    PortTransfer* transfer = running->transfer;
+    std::lock_guard<std::mutex> hold(running->room->lock);
     transfer->progress.total = total;
     DiskSpace space;
-    if (!transfer->knowsDisk || GetDiskSpace(transfer->dumpFile.path.c_str(), &space, nullptr) != 0) return;
+    if (!running->knowsDisk || GetDiskSpace(transfer->dumpFile.path.c_str(), &space, nullptr) != 0) return;
     uint64_t needed = total;
-    for (PortTransfer* other : transfer->room->transfers) {
-        if (other == transfer || !other->knowsDisk || other->disk != transfer->disk || other->halt != NOT_HALTED)
+    for (RunningTransfer* other : running->room->transfers) {
+        if (other == running || !other->knowsDisk || other->disk != running->disk || other->halt != NOT_HALTED)
             continue;
-        uint32_t otherTotal = other->progress.total, otherDone = other->progress.done;
+        uint32_t otherTotal = other->transfer->progress.total, otherDone = other->transfer->progress.done;
         if (otherTotal > otherDone) needed += otherTotal - otherDone;
     }
     if (needed <= space.freeBytes) return;
-    transfer->halt = HALTED_NO_ROOM;
-    transfer->roomNeeded = needed;
-    transfer->roomFree = space.freeBytes;
-    transfer->watched.halted = true;
+    running->halt = HALTED_NO_ROOM;
+    transfer->outcome.roomNeeded = needed;
+    transfer->outcome.roomFree = space.freeBytes;
+    running->watched.halted = true;
+}
+
+// The bytes of the dump that arrived and are not yet in the dump file go there.
+void WriteArrived(PortTransfer* transfer, uint32_t arrived)
+{
+    DumpFile* file = &transfer->dumpFile;
+    const unsigned char* block = transfer->outcome.dump.buffer;
+    if (block != nullptr && arrived > file->written) AppendToDumpFile(file, block + file->written, arrived - file->written);
 }
 
 // The exchange's progress, on the transfer's thread: the bytes that arrived since the last report
@@ -61,65 +97,62 @@ void CheckRoomAndCount(PortTransfer* transfer, uint32_t total)
 // report with bytes in it.
 void OnTransferProgress(void* owner, uint32_t done, uint32_t total)
 {
-    PortTransfer* transfer = (PortTransfer*)owner;
+    RunningTransfer* running = (RunningTransfer*)owner;
+    PortTransfer* transfer = running->transfer;
     if (transfer->progress.total == 0) {
         transfer->progress.startMs = SteadyMs();
-        CheckRoomAndCount(transfer, total);
+        CheckRoomAndCount(running, total);
     }
-    DumpFile* file = &transfer->dumpFile;
-    if (transfer->dump != nullptr && done > file->written)
-        AppendToDumpFile(file, transfer->dump + file->written, done - file->written);
+    WriteArrived(transfer, done);
     transfer->progress.done = done;
     // Bytes that cannot be kept are not worth waiting for.
-    if (file->failed && transfer->halt == NOT_HALTED) {
-        transfer->halt = HALTED_DUMP_FAILED;
-        transfer->watched.halted = true;
+    if (transfer->dumpFile.failure.code != 0 && running->halt == NOT_HALTED) {
+        running->halt = HALTED_DUMP_FAILED;
+        running->watched.halted = true;
     }
 }
 
 // Sets up a transfer over its open line and its open dump file.
-void PrepareTransfer(PortTransfer* transfer, ProgressDisplay* display, const TransferOptions* options, DiskRoom* room,
-                     const std::atomic<bool>* stop)
+void PrepareTransfer(RunningTransfer* running, PortTransfer* transfer, ProgressDisplay* display,
+                     const TransferOptions* options, DiskRoom* room, const std::atomic<bool>* stop)
 {
-    transfer->options = options;
+    running->transfer = transfer;
+    running->options = options;
     DiskSpace space;
-    transfer->knowsDisk = GetDiskSpace(transfer->dumpFile.path.c_str(), &space, nullptr) == 0;
-    transfer->disk = transfer->knowsDisk ? space.disk : 0;
-    transfer->room = room;
-    transfer->halt = NOT_HALTED;
-    transfer->roomNeeded = transfer->roomFree = 0;
-    transfer->display = display;
-    transfer->stop = stop;
-    transfer->quiet = LINE_QUIET;
-    transfer->result = 0;
-    transfer->dump = nullptr;
-    transfer->received = 0;
-    transfer->line.hooks = {transfer, nullptr, OnTransferProgress};
-    WatchLine(&transfer->watched, &transfer->line, stop);
+    running->knowsDisk = GetDiskSpace(transfer->dumpFile.path.c_str(), &space, nullptr) == 0;
+    running->disk = running->knowsDisk ? space.disk : 0;
+    running->room = room;
+    running->display = display;
+    running->stop = stop;
+    transfer->line.hooks = {running, nullptr, OnTransferProgress};
+    WatchLine(&running->watched, &transfer->line, stop);
 }
 
 // The thread's work: waits for the line to be quiet, runs the exchange, closes the line and the
-// dump file.
-void RunTransfer(PortTransfer* transfer)
+// dump file, and gives the transfer its outcome.
+void RunTransfer(RunningTransfer* running)
 {
+    PortTransfer* transfer = running->transfer;
+    TransferOutcome* outcome = &transfer->outcome;
     ThreadLabel = &transfer->label;
-    const TransferOptions* options = transfer->options;
-    transfer->quiet = WaitForQuietLine(&transfer->line, *transfer->stop, STILL_SENDING_BOUND_MS);
-    if (transfer->quiet == LINE_STILL_SENDING && options->wait) {
+    const TransferOptions* options = running->options;
+    outcome->lineState = WaitForQuietLine(&transfer->line, *running->stop, STILL_SENDING_BOUND_MS);
+    if (outcome->lineState == LINE_STILL_SENDING && options->wait) {
         if (!options->quiet)
-            ShowMessage(transfer->display, transfer->label + "waiting for the logger to finish an earlier transfer");
-        transfer->quiet = WaitForQuietLine(&transfer->line, *transfer->stop, (int64_t)FULL_MEMORY_SECONDS * 1000);
+            ShowMessage(running->display, transfer->label + "waiting for the logger to finish an earlier transfer");
+        outcome->lineState = WaitForQuietLine(&transfer->line, *running->stop, (int64_t)FULL_MEMORY_SECONDS * 1000);
     }
-    if (transfer->quiet == LINE_QUIET) {
-        if (!options->quiet) ShowMessage(transfer->display, "waking the logger on " + transfer->port);
-        DumpPort port = WatchedDumpPort(&transfer->watched);
-        transfer->result = RunDumpExchange(&port, &transfer->dump, &transfer->received);
-        DumpFile* file = &transfer->dumpFile;
-        if (transfer->dump != nullptr && (uint32_t)transfer->received > file->written)
-            AppendToDumpFile(file, transfer->dump + file->written, (uint32_t)transfer->received - file->written);
+    if (outcome->lineState == LINE_QUIET) {
+        if (!options->quiet) ShowMessage(running->display, "waking the logger on " + transfer->port);
+        DumpPort port = WatchedDumpPort(&running->watched);
+        outcome->exchange = RunDumpExchange(&port, &outcome->dump);
+        WriteArrived(transfer, (uint32_t)outcome->dump.received);
     }
     CloseSerialLine(&transfer->line);
     CloseDumpFile(&transfer->dumpFile);
+    outcome->stopSeen = running->watched.stopSeen;
+    outcome->commandsSent = running->watched.commandsSent;
+    outcome->halt = running->halt;
     transfer->progress.finished = true;
 }
 
@@ -130,10 +163,12 @@ void RunPortTransfers(const std::vector<PortTransfer*>& transfers, const Transfe
 {
     ProgressDisplay display;
     DiskRoom room;
-    room.transfers = transfers;
+    std::vector<std::unique_ptr<RunningTransfer>> running;
     std::vector<PortProgress*> shown;
     for (PortTransfer* transfer : transfers) {
-        PrepareTransfer(transfer, &display, &options, &room, stop);
+        running.emplace_back(new RunningTransfer);
+        PrepareTransfer(running.back().get(), transfer, &display, &options, &room, stop);
+        room.transfers.push_back(running.back().get());
         shown.push_back(&transfer->progress);
     }
     BeginProgress(&display, options.terminal, options.quiet, shown, stop);
@@ -143,13 +178,13 @@ void RunPortTransfers(const std::vector<PortTransfer*>& transfers, const Transfe
     }
     UpdateProgress(&display);
     std::vector<std::thread> threads;
-    for (PortTransfer* transfer : transfers) threads.emplace_back(RunTransfer, transfer);
+    for (std::unique_ptr<RunningTransfer>& one : running) threads.emplace_back(RunTransfer, one.get());
     for (;;) {
-        bool running = false;
+        bool going = false;
         for (PortTransfer* transfer : transfers) {
-            if (!transfer->progress.finished) running = true;
+            if (!transfer->progress.finished) going = true;
         }
-        if (!running) break;
+        if (!going) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(DISPLAY_TURN_MS));
         UpdateProgress(&display);
     }

@@ -1,4 +1,4 @@
-// WatchedDumpPort: the line's port with the stop request and the header's bytes.
+// WatchedDumpPort: the line's port with the stop request and the count of the command bytes.
 #include "watched_port.h"
 
 #include <string.h>
@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../../common/result_codes.h"
 #include "line_watch.h"
 
 static WatchedPort* Watched(void* context)
@@ -20,17 +21,17 @@ static bool Stopped(WatchedPort* watched)
 }
 
 // A command byte after the stop request would start a transfer no one reads.
-static bool WatchedWriteByte(void* context, unsigned char byte, uint32_t* written, uint32_t* error)
+static int32_t WatchedWriteByte(void* context, unsigned char byte, uint32_t* written, uint32_t* systemError)
 {
     WatchedPort* watched = Watched(context);
     if (Stopped(watched)) {
         *written = 0;
-        *error = 0;
-        return false;
+        *systemError = 0;
+        return ERR_WRITE_FAILED;
     }
-    bool sent = watched->inner.writeByte(watched->inner.context, byte, written, error);
-    if (sent && *written == 1) ++watched->commandsSent;
-    return sent;
+    int32_t result = watched->inner.writeByte(watched->inner.context, byte, written, systemError);
+    if (result == 0 && *written == 1) ++watched->commandsSent;
+    return result;
 }
 
 // A line paced at its baud rate brings a few bytes at a time, and reading each lot as it comes
@@ -43,49 +44,42 @@ enum { TRICKLE_BYTES = 1024, GATHER_MS = 20 };
 // A one-byte read with nothing read ahead, the line's input being there: every byte the line has
 // received comes at once, and those after the first stay for the next steps. When nothing comes
 // (the other end hung up, say), the line's own read, with its bounds, tells what happened.
-static bool ReadAhead(WatchedPort* watched, unsigned char* into, uint32_t* delivered, uint32_t* error)
+static int32_t ReadAhead(WatchedPort* watched, unsigned char* into, uint32_t* delivered, uint32_t* systemError)
 {
     if (watched->aheadEnd < TRICKLE_BYTES && watched->aheadEnd > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(GATHER_MS));
     uint32_t got = ReadLineInput(watched->line, watched->ahead, sizeof watched->ahead);
     watched->aheadStart = 0;
     watched->aheadEnd = got;
-    if (got == 0) return watched->inner.read(watched->inner.context, into, 1, delivered, error);
+    if (got == 0) return watched->inner.read(watched->inner.context, into, 1, delivered, systemError);
     into[0] = watched->ahead[0];
     *delivered = 1;
     watched->aheadStart = 1;
-    return true;
+    return 0;
 }
 
 // The line's read, entered only once input is there, so a stop request does not wait out its bound.
 // Only the data loop's one-byte steps read ahead: the longer read before them, the header's, finds
 // nothing read ahead and goes to the line as it is.
-static bool WatchedRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error)
+static int32_t WatchedRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered,
+                           uint32_t* systemError)
 {
     WatchedPort* watched = Watched(context);
     *delivered = 0;
-    bool read = true;
-    if (Stopped(watched)) {
-        // Nothing more: the exchange ends short with what arrived.
-    } else if (watched->aheadStart < watched->aheadEnd) {
+    if (Stopped(watched)) return 0;  // nothing more: the exchange ends short with what arrived
+    if (watched->aheadStart < watched->aheadEnd) {
         uint32_t left = watched->aheadEnd - watched->aheadStart;
         uint32_t taken = wanted < left ? wanted : left;
         memcpy(into, watched->ahead + watched->aheadStart, taken);
         watched->aheadStart += taken;
         *delivered = taken;
-    } else {
-        LineInput input = AwaitLineInput(watched->line, SERIAL_READ_BOUND_MS, *watched->stop);
-        if (input == LINE_INPUT_STOPPED) watched->stopSeen = true;
-        else if (input == LINE_INPUT_READY && wanted == 1) read = ReadAhead(watched, into, delivered, error);
-        else if (input == LINE_INPUT_READY) read = watched->inner.read(watched->inner.context, into, wanted, delivered, error);
-        if (!read) watched->readError = *error;
+        return 0;
     }
-    if (!watched->headerRead) {
-        watched->headerRead = true;
-        watched->headerBytes = *delivered;
-        memcpy(watched->header, into, *delivered < 3 ? *delivered : 3);
-    }
-    return read;
+    LineInput input = AwaitLineInput(watched->line, SERIAL_READ_BOUND_MS, *watched->stop);
+    if (input == LINE_INPUT_STOPPED) watched->stopSeen = true;
+    if (input != LINE_INPUT_READY) return 0;
+    if (wanted == 1) return ReadAhead(watched, into, delivered, systemError);
+    return watched->inner.read(watched->inner.context, into, wanted, delivered, systemError);
 }
 
 static void WatchedPurgeInput(void* context)
@@ -126,10 +120,6 @@ void WatchLine(WatchedPort* watched, SerialLine* line, const std::atomic<bool>* 
     watched->stopSeen = false;
     watched->halted = false;
     watched->commandsSent = 0;
-    watched->readError = 0;
-    watched->headerRead = false;
-    watched->headerBytes = 0;
-    memset(watched->header, 0, sizeof watched->header);
     watched->aheadStart = 0;
     watched->aheadEnd = 0;
 }
@@ -139,11 +129,4 @@ DumpPort WatchedDumpPort(WatchedPort* watched)
     DumpPort port = {watched,           WatchedWriteByte, WatchedRead, WatchedPurgeInput, WatchedWait,
                      WatchedMilliseconds, WatchedIdle,    WatchedProgress};
     return port;
-}
-
-NoDataReason WhyNoData(const WatchedPort& watched)
-{
-    if (watched.headerBytes == 0) return NO_ANSWER;
-    if (watched.headerBytes < 3) return SHORT_HEADER;
-    return EMPTY_MEMORY;
 }

@@ -30,14 +30,15 @@ static void Report(HWND mainWindow, const char* text, const char* caption, UINT 
     ShowMessageBox(mainWindow, text, caption, MB_OK | icon);
 }
 
-// Maps the transfer's result to its box; false when the command ends there.
-static bool ReportTransfer(HWND mainWindow, int32_t result, int32_t received)
+// Maps the transfer's failure to its box (the exchange has logged it); false when the command
+// ends there.
+static bool ReportTransfer(HWND mainWindow, const Failure& transferred, int32_t received)
 {
-    if (result == 0) return true;
+    if (transferred.code == 0) return true;
     // Keys pressed during the transfer would otherwise answer the box the moment it appears.
     DropQueuedInput();
     char text[LIST_TEXT_SIZE];
-    switch (result) {
+    switch (transferred.code) {
     case ERR_WRITE_FAILED:
         Report(mainWindow, "Ett fel uppstod när kommandon skulle skickas till enheten.", "Fel vid kommandosändning",
                MB_ICONWARNING);
@@ -84,9 +85,9 @@ static void Download(HWND mainWindow)
     }
     int32_t received = DUMP_PROBE_SIZE;
     TransferBegun = true;
-    int32_t result = DownloadDump(mainWindow, &DumpBuffer, &received);
+    Failure transferred = DownloadDump(mainWindow, &DumpBuffer, &received);
     if (DumpBuffer != trial) DumpRelease(trial);
-    if (!ReportTransfer(mainWindow, result, received)) return;
+    if (!ReportTransfer(mainWindow, transferred, received)) return;
 
     // Counted apart, so that a failed decoding leaves no entries counted.
     int32_t decoded = DATASET_TABLE_CAPACITY;

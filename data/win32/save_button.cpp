@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "../../common/control_ids.h"
+#include "../../common/files.h"
 #include "../../common/format_bounded.h"
 #include "../../common/log_file.h"
 #include "../../common/win32/find_child.h"
@@ -23,6 +24,15 @@ static void NoteUnsaved(char* unsaved, size_t capacity, const char* fileName)
 {
     size_t used = strlen(unsaved);
     FormatBounded(unsaved + used, capacity - used, used == 0 ? "%s" : ", %s", fileName);
+}
+
+// A dataset that could not be saved, and why: the step that failed and the system's reason.
+static void LogUnsaved(const DatasetEntry& entry, const char* fileName, const Failure& failure)
+{
+    LogWrite("Error: dataset %d could not be saved to %s.\n", (int)entry.id, fileName);
+    char reason[256];
+    SystemErrorText(failure.systemError, reason, sizeof reason);
+    LogWrite("Error: %s: %s failed: %s (%lu).\n", fileName, failure.step, reason, (unsigned long)failure.systemError);
 }
 
 void OnSaveData(HWND mainWindow)
@@ -46,8 +56,10 @@ void OnSaveData(HWND mainWindow)
         const DatasetEntry& entry = DatasetTable[selected[i]];
         char fileName[FILE_NAME_SIZE];
         NextDatasetFileName(&namer, entry.id, nullptr, fileName, sizeof fileName);
-        if (SaveDatasetFile(fileName, entry, nullptr) != 0) {
-            LogWrite("Error: dataset %d could not be saved to %s.\n", (int)entry.id, fileName);
+        uint32_t error = 0;
+        int32_t result = SaveDatasetFile(fileName, entry, &error);
+        if (result != 0) {
+            LogUnsaved(entry, fileName, FileFailure(result, error));
             if (++unsavedCount <= UNSAVED_NAMED) NoteUnsaved(unsaved, sizeof unsaved, fileName);
         }
     }

@@ -2,6 +2,7 @@
 #include "connection.h"
 
 #include "../../common/control_ids.h"
+#include "../../common/log_file.h"
 #include "../../common/win32/find_child.h"
 #include "../../common/win32/message_box.h"
 #include "program_port.h"
@@ -29,21 +30,32 @@ static void ShowLinkState(HWND mainWindow, bool connected)
     EnableWindow(FindChildById(mainWindow, ID_PORT_COMBO), !connected);
 }
 
+// A port that did not open: the log gets the system's reason, the user the box.
+static void ReportPortNotOpened(HWND mainWindow, const char* portName, const Failure& failure)
+{
+    char reason[256];
+    SystemErrorText(failure.systemError, reason, sizeof reason);
+    LogWrite("Error: the port %s could not be opened: %s (%lu).\n", portName, reason,
+             (unsigned long)failure.systemError);
+    Warn(mainWindow, "Den valda serieporten kunde inte öppnas.\nKontrollera att du försöker öppna rätt port.",
+         "Serieporten kunde inte öppnas");
+}
+
 static void Connect(HWND mainWindow)
 {
     char portName[32] = "";
     SendMessageA(FindChildById(mainWindow, ID_PORT_COMBO), WM_GETTEXT, sizeof portName, (LPARAM)portName);
 
-    if (LoadSerialSettings(&SerialSettings, SETTINGS_FILE) < 0) {
+    if (LoadSerialSettings(&SerialSettings, SETTINGS_FILE).code < 0) {
         Warn(mainWindow,
              "Inställningarna för serieporten kunde inte laddas från konfigurationsfilen.\n"
              "Programmet fungerar ändå, men du kanske måste justera en del\nparametrer manuellt.",
              "Inställningar kunde inte läsas");
         SetDefaultSerialSettings(&SerialSettings);
     }
-    if (OpenSerialPort(portName, &SerialSettings) < 0) {
-        Warn(mainWindow, "Den valda serieporten kunde inte öppnas.\nKontrollera att du försöker öppna rätt port.",
-             "Serieporten kunde inte öppnas");
+    Failure opened = OpenSerialPort(portName, &SerialSettings);
+    if (opened.code < 0) {
+        ReportPortNotOpened(mainWindow, portName, opened);
         return;
     }
     ShowLinkState(mainWindow, true);
@@ -52,7 +64,7 @@ static void Connect(HWND mainWindow)
 
 static void Disconnect(HWND mainWindow)
 {
-    if (CloseSerialPort() < 0)
+    if (CloseSerialPort().code < 0)
         Warn(mainWindow, "Serieporten kunde inte stängas.", "Serieporten kunde inte stängas");
     ShowLinkState(mainWindow, false);
     ConnectionState = STATE_DISCONNECTED;

@@ -59,17 +59,18 @@ INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM, LPARAM lPara
     }
 }
 
-int32_t DownloadDump(HWND parent, unsigned char** buffer, int32_t* count)
+Failure DownloadDump(HWND parent, unsigned char** buffer, int32_t* count)
 {
-    if (buffer == nullptr || count == nullptr) return ERR_INVALID_ARG;
+    if (buffer == nullptr || count == nullptr) return FailureOf("check", ERR_INVALID_ARG, 0);
 
     HINSTANCE instance = (HINSTANCE)GetWindowLongA(parent, GWL_HINSTANCE);
     HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(ID_PROGRESS_DIALOG), parent, ProgressDlgProc, 0);
     if (dialog == nullptr) {
-        LogWrite("Unable to create progress bar dialog. error: %d\n", (int)GetLastError());
+        DWORD error = GetLastError();
+        LogWrite("Unable to create progress bar dialog. error: %d\n", (int)error);
         ShowMessageBox(parent, "Kunde inte visa dialogrutan för nerladdningen.Kontakta supporten för hjälp.",
                        "Internt programfel", MB_OK | MB_ICONERROR);
-        return ERR_INVALID_ARG;
+        return FailureOf("progress dialog", ERR_INVALID_ARG, error);
     }
     // Nothing is pumped until the transfer ends, so the dialog must paint now to be seen.
     UpdateWindow(dialog);
@@ -81,26 +82,30 @@ int32_t DownloadDump(HWND parent, unsigned char** buffer, int32_t* count)
     SerialLine line = SerialPortLine();
     line.hooks = {&Transfer, LookAtQueue, ShowProgress};
     DumpPort port = SerialLineDumpPort(&line);
-    int32_t received = 0;
-    int32_t result = RunDumpExchange(&port, buffer, &received);
+    DumpTransfer transfer;
+    Failure outcome = RunDumpExchange(&port, &transfer);
     Transfer.bar = nullptr;
-    if (result != 0) {
+    // A block is allocated once a length arrived, and is then the caller's; a null one tells that
+    // the allocation failed.
+    if (transfer.announced > 0) *buffer = transfer.buffer;
+    int32_t received = transfer.received;
+    if (outcome.code != 0) {
         DestroyWindow(dialog);
-        if (result == ERR_READ_FAILED) *count = received;
-        return result;
+        if (outcome.code == ERR_READ_FAILED) *count = received;
+        return outcome;
     }
 
-    // The last report gave the length the logger announced; fewer bytes is a transfer that broke
-    // off (the logger unplugged or stopped), which the box must not tell as a success.
+    // Fewer bytes than the logger announced is a transfer that broke off (the logger unplugged or
+    // stopped), which the box must not tell as a success.
     char text[256];
     ZeroBuffer(text, sizeof text);
-    bool whole = (uint32_t)received == Transfer.total;
+    bool whole = (uint32_t)received == transfer.announced;
     if (whole) {
         FormatBounded(text, sizeof text, "Received %d bytes from ReadFile.", (int)received);
     } else {
         FormatBounded(text, sizeof text,
                       "Received %d bytes from ReadFile.\nThe logger announced %d bytes; the transfer broke off.",
-                      (int)received, (int)Transfer.total);
+                      (int)received, (int)transfer.announced);
     }
     DestroyWindow(dialog);
     // Keys pressed during the transfer would otherwise answer the box the moment it appears.
@@ -108,5 +113,5 @@ int32_t DownloadDump(HWND parent, unsigned char** buffer, int32_t* count)
     ShowMessageBox(parent, text, "Read status", MB_OK | (whole ? MB_ICONINFORMATION : MB_ICONWARNING));
     *count = received;
     LogWrite("Read %d bytes from serial port.\n", (int)received);
-    return 0;
+    return NoFailure();
 }

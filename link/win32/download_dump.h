@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "../../common/failure.h"
 #include "../../common/win32/win32.h"
 
 // Shows the progress dialog (owned by parent), runs the exchange with the logger over PortHandle,
@@ -13,9 +14,10 @@
 // *buffer receives the new dump block as soon as it is allocated (null when that fails) and is
 // otherwise left alone; the block then belongs to the caller. *count receives the bytes received
 // on success and on ERR_READ_FAILED (0 when the header read failed), and is otherwise left alone.
-// Results: 0; ERR_INVALID_ARG for a null argument, a dialog that cannot be created (after its box)
-// or a block that cannot be allocated; ERR_WRITE_FAILED; ERR_READ_FAILED; ERR_NO_DATA.
-int32_t DownloadDump(HWND parent, unsigned char** buffer, int32_t* count);
+// Returns the exchange's failure record (RunDumpExchange), or "check" ERR_INVALID_ARG for a null
+// argument, or "progress dialog" ERR_INVALID_ARG, with the system's number, for a dialog that
+// cannot be created (after its box).
+Failure DownloadDump(HWND parent, unsigned char** buffer, int32_t* count);
 
 // The bytes that have arrived and the bytes the logger announced in the running transfer (or the
 // last one), as its latest progress report gave them: at most about 50 ms old, and both 0 until

@@ -16,13 +16,14 @@ extern HANDLE PortHandle;
 enum { PORT_READ_BOUND_MS = SERIAL_READ_BOUND_MS };
 
 // Opens the named port as a serial line (see OpenSerialLine) and stores it in PortHandle.
-// settings is not applied. Returns 0; ERR_INVALID_ARG for a null name; ERR_OPEN_FAILED (also for
-// a name too long for the device name), ERR_GET_COMM or ERR_SET_COMM, with no port left open.
-int32_t OpenSerialPort(const char* portName, const struct SerialSettings* settings);
+// settings is not applied. Returns OpenSerialLine's failure record, with no port left open after
+// a failure: "check" ERR_INVALID_ARG for a null name; "open" ERR_OPEN_FAILED (also for a name too
+// long for the device name); ERR_GET_COMM or ERR_SET_COMM with their steps.
+Failure OpenSerialPort(const char* portName, const struct SerialSettings* settings);
 
-// Closes the port if one is open; PortHandle is null afterwards. Returns 0, or ERR_CLOSE_FAILED.
-// Safe to call with no port open.
-int32_t CloseSerialPort();
+// Closes the port if one is open; PortHandle is null afterwards. Returns the record of a success,
+// or "close" ERR_CLOSE_FAILED. Safe to call with no port open.
+Failure CloseSerialPort();
 
 // A line over PortHandle for the exchange (a closed one when no port is open).
 SerialLine SerialPortLine();

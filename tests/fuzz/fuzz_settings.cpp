@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     SerialSettings settings;
     SetDefaultSerialSettings(&settings);
-    int32_t result = LoadSerialSettings(&settings, path.c_str());
+    int32_t result = LoadSerialSettings(&settings, path.c_str()).code;
     if (result != 0 && result != ERR_BAD_CHAR && result != ERR_BAD_SETTING) abort();
     return 0;
 }

@@ -2,6 +2,7 @@
 // on a pseudo-terminal, fault by fault.
 #include "link/dump_exchange.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
@@ -27,7 +28,7 @@ void NoWait(void*, uint32_t)
 }
 
 struct Outcome {
-    int32_t result;
+    Failure failure;
     int32_t received;
     unsigned char* block;
     std::string log;
@@ -35,15 +36,16 @@ struct Outcome {
 
 Outcome RunAgainst(const Simulator& simulator)
 {
-    Outcome outcome = {999, -1, nullptr, ""};
+    Outcome outcome = {FailureOf("not run", 999, 0), -1, nullptr, ""};
     SerialLine line = ClosedSerialLine();
-    SerialOpenFailure failure;
-    uint32_t error = 0;
-    if (OpenSerialLine(&line, simulator.Slave().c_str(), &failure, &error) != 0) return outcome;
+    if (OpenSerialLine(&line, simulator.Slave().c_str()).code != 0) return outcome;
     DumpPort dumpPort = SerialLineDumpPort(&line);
     dumpPort.wait = NoWait;  // the logger here needs no time to wake up
     CapturedLog log;
-    outcome.result = RunDumpExchange(&dumpPort, &outcome.block, &outcome.received);
+    DumpTransfer transfer;
+    outcome.failure = RunDumpExchange(&dumpPort, &transfer);
+    outcome.received = transfer.received;
+    outcome.block = transfer.buffer;
     outcome.log = log.Text();
     CloseSerialLine(&line);
     return outcome;
@@ -65,8 +67,9 @@ std::vector<unsigned char> TestDump(size_t size)
 struct FaultCase {
     const char* fault;
     int32_t result;
-    int32_t received;       // -1: not set
+    int32_t received;
     const char* logged;     // a line the log must hold
+    uint32_t systemError;   // in the record
 };
 
 TEST(DumpExchange, SurvivesEveryFaultOfTheLogger)
@@ -76,23 +79,25 @@ TEST(DumpExchange, SurvivesEveryFaultOfTheLogger)
     std::string path = ScratchFileName("dump");
     WriteBytes(path, std::string(dump.begin(), dump.end()));
     const FaultCase cases[] = {
-        {"none", 0, 3000, "Read 3 bytes in header scan.\nThe data chunk size is: 3000 bytes\n"},
-        {"stray-byte", 0, 3000, "Read 3 bytes in header scan.\n"},
-        {"pause-after:1000:700", 0, 3000, "The data chunk size is: 3000 bytes\n"},
-        {"silent", ERR_NO_DATA, -1, "Read 0 bytes in header scan.\n"},
-        {"zero-length", ERR_NO_DATA, -1, "Read 3 bytes in header scan.\n"},
-        {"short-header", ERR_NO_DATA, -1, "Read 2 bytes in header scan.\n"},
-        {"stop-after:1000", 0, 1000, "Expected 3000 bytes, only got 1000\n"},
-        {"hangup-after:1000", ERR_READ_FAILED, 1000, "Serial port read failed, error: "},
+        {"none", 0, 3000, "Read 3 bytes in header scan.\nThe data chunk size is: 3000 bytes\n", 0},
+        {"stray-byte", 0, 3000, "Read 3 bytes in header scan.\n", 0},
+        {"pause-after:1000:700", 0, 3000, "The data chunk size is: 3000 bytes\n", 0},
+        {"silent", ERR_NO_DATA, 0, "Read 0 bytes in header scan.\n", 0},
+        {"zero-length", ERR_NO_DATA, 0, "Read 3 bytes in header scan.\n", 0},
+        {"short-header", ERR_NO_DATA, 0, "Read 2 bytes in header scan.\n", 0},
+        {"stop-after:1000", 0, 1000, "Expected 3000 bytes, only got 1000\n", 0},
+        // The line hangs up: the read fails with EIO, which the record keeps.
+        {"hangup-after:1000", ERR_READ_FAILED, 1000, "Serial port read failed, error: 5\n", EIO},
         // Within the line's read bound of 3 s: a logger slow to answer is still heard in full.
-        {"answer-after:2000", 0, 3000, "Read 3 bytes in header scan.\nThe data chunk size is: 3000 bytes\n"},
+        {"answer-after:2000", 0, 3000, "Read 3 bytes in header scan.\nThe data chunk size is: 3000 bytes\n", 0},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.fault);
         Simulator simulator({"--unpaced", "--dump-file", path, "--fault", c.fault});
         ASSERT_FALSE(simulator.Slave().empty());
         Outcome outcome = RunAgainst(simulator);
-        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.failure.code, c.result);
+        EXPECT_EQ(outcome.failure.systemError, c.systemError);
         EXPECT_EQ(outcome.received, c.received);
         EXPECT_NE(outcome.log.find(c.logged), std::string::npos) << outcome.log;
         EXPECT_EQ(outcome.log.rfind("Issuing wake-up call.\nWrote 1 bytes to serial port.\n"
@@ -115,7 +120,7 @@ TEST(DumpExchange, ServesSeveralExchangesOfADescribedDump)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         Outcome outcome = RunAgainst(simulator);
-        ASSERT_EQ(outcome.result, 0) << outcome.log;
+        ASSERT_EQ(outcome.failure.code, 0) << outcome.log;
         ASSERT_EQ(outcome.received, 5 + 320 + 5 + 5 + 60);
         DatasetEntry table[8];
         int32_t count = 8;
@@ -133,12 +138,10 @@ TEST(DumpExchange, ServesSeveralExchangesOfADescribedDump)
 
 TEST(DumpExchange, RejectsMissingArguments)
 {
-    unsigned char* block = nullptr;
-    int32_t received = 0;
+    DumpTransfer transfer;
     DumpPort port = {};
-    EXPECT_EQ(RunDumpExchange(nullptr, &block, &received), ERR_INVALID_ARG);
-    EXPECT_EQ(RunDumpExchange(&port, nullptr, &received), ERR_INVALID_ARG);
-    EXPECT_EQ(RunDumpExchange(&port, &block, nullptr), ERR_INVALID_ARG);
+    EXPECT_EQ(RunDumpExchange(nullptr, &transfer).code, ERR_INVALID_ARG);
+    EXPECT_EQ(RunDumpExchange(&port, nullptr).code, ERR_INVALID_ARG);
 }
 
 }  // namespace

@@ -44,23 +44,23 @@ TEST(PosixSerialLine, HoldsTheLineAgainstEveryOtherOpenUntilClosed)
     ASSERT_EQ(OpenAsNobody(simulator.Slave()), 0) << "the line must open before the port holds it";
 
     SerialLine port = ClosedSerialLine();
-    SerialOpenFailure failure;
-    uint32_t error = 0;
-    ASSERT_EQ(OpenSerialLine(&port, simulator.Slave().c_str(), &failure, &error), 0) << error;
+    Failure opened = OpenSerialLine(&port, simulator.Slave().c_str());
+    ASSERT_EQ(opened.code, 0) << opened.systemError;
     EXPECT_EQ(OpenAsNobody(simulator.Slave()), EBUSY);
 
     // A second open fails on the flock, and must not release the first one's exclusive mode.
     SerialLine second = ClosedSerialLine();
-    EXPECT_EQ(OpenSerialLine(&second, simulator.Slave().c_str(), &failure, &error), ERR_OPEN_FAILED);
-    EXPECT_EQ(error, (uint32_t)EWOULDBLOCK);
-    EXPECT_EQ(failure, SERIAL_BUSY);
+    Failure busy = OpenSerialLine(&second, simulator.Slave().c_str());
+    EXPECT_EQ(busy.code, ERR_OPEN_FAILED);
+    EXPECT_STREQ(busy.step, "open");
+    EXPECT_EQ(busy.systemError, (uint32_t)EWOULDBLOCK);
     EXPECT_EQ(SerialLineDescriptor(&second), -1);
     EXPECT_EQ(OpenAsNobody(simulator.Slave()), EBUSY);
 
     CloseSerialLine(&port);
     EXPECT_EQ(OpenAsNobody(simulator.Slave()), 0) << "the exclusive mode outlived the close";
     // And once more, as a second download from the same line does.
-    ASSERT_EQ(OpenSerialLine(&port, simulator.Slave().c_str(), &failure, &error), 0) << error;
+    ASSERT_EQ(OpenSerialLine(&port, simulator.Slave().c_str()).code, 0);
     EXPECT_EQ(OpenAsNobody(simulator.Slave()), EBUSY);
     CloseSerialLine(&port);
     EXPECT_EQ(OpenAsNobody(simulator.Slave()), 0);
@@ -87,9 +87,7 @@ TEST(PosixSerialLine, CloseRestoresTheLineSettingsFoundAtOpen)
     ASSERT_EQ(tcsetattr(other, TCSANOW, &before), 0);
 
     SerialLine port = ClosedSerialLine();
-    SerialOpenFailure failure;
-    uint32_t error = 0;
-    ASSERT_EQ(OpenSerialLine(&port, simulator.Slave().c_str(), &failure, &error), 0) << error;
+    ASSERT_EQ(OpenSerialLine(&port, simulator.Slave().c_str()).code, 0);
     termios during;
     ASSERT_EQ(tcgetattr(other, &during), 0);
     EXPECT_EQ(cfgetospeed(&during), (speed_t)B115200) << "the open did not set the line up";
@@ -139,11 +137,9 @@ TEST(PosixSerialLine, OpensAt115200EightNoneOneWithoutFlowControl)
     memset(&Handed, 0, sizeof Handed);
     ApplyLineSettings = RecordAndApply;
     SerialLine port = ClosedSerialLine();
-    SerialOpenFailure failure;
-    uint32_t error = 0;
-    int32_t opened = OpenSerialLine(&port, simulator.Slave().c_str(), &failure, &error);
+    Failure opened = OpenSerialLine(&port, simulator.Slave().c_str());
     ApplyLineSettings = tcsetattr;
-    ASSERT_EQ(opened, 0) << error;
+    ASSERT_EQ(opened.code, 0) << opened.systemError;
 
     // What the pty keeps, read while the line is open.
     termios during;
@@ -162,6 +158,42 @@ TEST(PosixSerialLine, OpensAt115200EightNoneOneWithoutFlowControl)
     EXPECT_EQ(Handed.c_cc[VTIME], 0);
     CloseSerialLine(&port);
     close(other);
+}
+
+// A line the system refuses to set up, with its errno.
+int RefuseSettings(int, int, const termios*)
+{
+    errno = EINVAL;
+    return -1;
+}
+
+TEST(PosixSerialLine, AStepThatFailsIsNamedWithItsNumberAndLeavesTheLineFree)
+{
+    Simulator simulator({"--unpaced"});
+    ASSERT_FALSE(simulator.Slave().empty());
+    struct StepCase {
+        std::string name;
+        int32_t code;
+        const char* step;
+        uint32_t systemError;
+    } cases[] = {{simulator.Slave(), ERR_SET_COMM, "set line", EINVAL},
+                 {"/dev/null", ERR_GET_COMM, "get line", ENOTTY},
+                 {"/dev/no-such-tty", ERR_OPEN_FAILED, "open", ENOENT}};
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyLineSettings = RefuseSettings;
+        SerialLine line = ClosedSerialLine();
+        Failure failure = OpenSerialLine(&line, c.name.c_str());
+        ApplyLineSettings = tcsetattr;
+        EXPECT_EQ(failure.code, c.code);
+        EXPECT_STREQ(failure.step, c.step);
+        EXPECT_EQ(failure.systemError, c.systemError);
+        EXPECT_EQ(SerialLineDescriptor(&line), -1);
+    }
+    // Closed again after the refusal: the line opens as before.
+    SerialLine line = ClosedSerialLine();
+    EXPECT_EQ(OpenSerialLine(&line, simulator.Slave().c_str()).code, 0);
+    EXPECT_EQ(CloseSerialLine(&line).code, 0);
 }
 
 }  // namespace

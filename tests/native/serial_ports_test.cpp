@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/serial_ports.h"
+#include "common/result_codes.h"
 #include "support/scratch_folder.h"
 #include "support/test_files.h"
 
@@ -82,7 +83,7 @@ TEST(SerialPorts, ListsTheByIdLinksWithTheirTargetsThenTheDevicesInOrder)
     WriteBytes(byId / "not-a-link", "");
 
     std::vector<SerialPortInfo> ports = {{"stale", "", "usb"}};
-    ASSERT_TRUE(ListSerialPorts(dev.Path().c_str(), byId.Path().c_str(), ttyClass.Path().c_str(), &ports));
+    ASSERT_EQ(ListSerialPorts(dev.Path().c_str(), byId.Path().c_str(), ttyClass.Path().c_str(), &ports).code, 0);
     const std::string d = dev.Path() + "/", b = byId.Path() + "/";
     EXPECT_EQ(Shown(ports), (std::vector<std::string>{
                                 "by-id " + b + "usb-Gone_Adapter-if00-port0 -> /nonexistent/ttyUSB9",
@@ -98,7 +99,7 @@ TEST(SerialPorts, ListsTheByIdLinksWithTheirTargetsThenTheDevicesInOrder)
                             }));
     // A folder given with its final slash gives the same names.
     std::vector<SerialPortInfo> again;
-    ASSERT_TRUE(ListSerialPorts(d.c_str(), b.c_str(), (ttyClass.Path() + "/").c_str(), &again));
+    ASSERT_EQ(ListSerialPorts(d.c_str(), b.c_str(), (ttyClass.Path() + "/").c_str(), &again).code, 0);
     EXPECT_EQ(Shown(again), Shown(ports));
 }
 
@@ -110,12 +111,13 @@ TEST(SerialPorts, AMissingByIdFolderIsNoErrorAndAMissingDeviceFolderIs)
     ASSERT_EQ(symlink(pty.Slave().c_str(), (byId / "usb-Maker_Logger_1234-if00-port0").c_str()), 0);
 
     std::vector<SerialPortInfo> ports;
-    EXPECT_TRUE(ListSerialPorts(dev.Path().c_str(), (dev.Path() + "/no-such-folder").c_str(), nullptr, &ports));
+    EXPECT_EQ(ListSerialPorts(dev.Path().c_str(), (dev.Path() + "/no-such-folder").c_str(), nullptr, &ports).code, 0);
     EXPECT_EQ(Shown(ports), (std::vector<std::string>{"acm " + dev.Path() + "/ttyACM0 -> "}));
 
-    uint32_t error = 0;
-    EXPECT_FALSE(ListSerialPorts((dev.Path() + "/no-such-folder").c_str(), byId.Path().c_str(), nullptr, &ports, &error));
-    EXPECT_EQ(error, (uint32_t)ENOENT);
+    Failure listed = ListSerialPorts((dev.Path() + "/no-such-folder").c_str(), byId.Path().c_str(), nullptr, &ports);
+    EXPECT_EQ(listed.code, ERR_OPEN_FAILED);
+    EXPECT_STREQ(listed.step, "list");
+    EXPECT_EQ(listed.systemError, (uint32_t)ENOENT);
     EXPECT_EQ(Shown(ports), (std::vector<std::string>{"by-id " + byId.Path() +
                                                       "/usb-Maker_Logger_1234-if00-port0 -> " + pty.Slave()}));
 }
@@ -159,7 +161,7 @@ TEST(SerialPorts, TheEnvironmentPointsTheListingAtOtherFolders)
         EXPECT_EQ(SerialByIdFolder(), byId.Path());
         EXPECT_EQ(SerialTtyClassFolder(), ttyClass.Path());
         std::vector<SerialPortInfo> ports;
-        ASSERT_TRUE(ListSystemSerialPorts(&ports, nullptr));
+        ASSERT_EQ(ListSystemSerialPorts(&ports).code, 0);
         EXPECT_EQ(Shown(ports), (std::vector<std::string>{
                                     "by-id " + byId.Path() + "/usb-Maker_Logger_1234-if00-port0 -> " + pty.Slave(),
                                     "usb " + dev.Path() + "/ttyUSB3 -> ",

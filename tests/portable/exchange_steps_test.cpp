@@ -2,6 +2,7 @@
 // how often it reports progress and how often the front end gets its idle turn.
 #include "link/dump_exchange.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/failure.h"
 #include "common/result_codes.h"
 #include "support/captured_log.h"
 #include "support/test_files.h"
@@ -39,6 +41,9 @@ struct ScriptedPort {
     // The write that goes wrong (1 the wake-up byte, 2 the request, 0 none) and how.
     int failingWrite = 0;
     bool failWithZeroWritten = false;
+    // The read that fails (1 the header's, 2 the first data byte's, 0 none), with this number.
+    int failingRead = 0;
+    uint32_t readError = 0;
 
     uint64_t clockMicroseconds = 0;
     bool requested = false;
@@ -51,6 +56,7 @@ struct ScriptedPort {
     uint32_t longestWait = 0;
     uint32_t waits = 0;
     std::vector<uint32_t> writeTimes;  // the clock at each command write
+    int reads = 0;
 
     uint32_t Now() const { return (uint32_t)(clockMicroseconds / 1000); }
 
@@ -81,7 +87,7 @@ ScriptedPort* Of(void* context)
     return (ScriptedPort*)context;
 }
 
-bool ScriptedWrite(void* context, unsigned char byte, uint32_t* written, uint32_t* error)
+int32_t ScriptedWrite(void* context, unsigned char byte, uint32_t* written, uint32_t* error)
 {
     ScriptedPort* port = Of(context);
     char step[16];
@@ -91,25 +97,29 @@ bool ScriptedWrite(void* context, unsigned char byte, uint32_t* written, uint32_
     if (++port->writes == port->failingWrite) {
         if (port->failWithZeroWritten) {
             *written = 0;
-            return true;
+            return 0;
         }
         *error = 31;
-        return false;
+        return ERR_WRITE_FAILED;
     }
     if (byte == CMD_REQUEST) port->requested = true;
     *written = 1;
-    return true;
+    return 0;
 }
 
-bool ScriptedRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t*)
+int32_t ScriptedRead(void* context, unsigned char* into, uint32_t wanted, uint32_t* delivered, uint32_t* error)
 {
     ScriptedPort* port = Of(context);
     port->Record("read " + std::to_string(wanted));
     port->clockMicroseconds += port->readMicroseconds;
+    if (++port->reads == port->failingRead) {
+        *error = port->readError;
+        return ERR_READ_FAILED;
+    }
     size_t left = port->requested ? port->answer.size() - port->sent : 0;
     *delivered = (uint32_t)(wanted < left ? wanted : left);
     for (uint32_t i = 0; i < *delivered; ++i) into[i] = (unsigned char)port->answer[port->sent++];
-    return true;
+    return 0;
 }
 
 void ScriptedPurge(void* context)
@@ -161,6 +171,8 @@ std::string Answer(uint32_t n)
 struct Outcome {
     int32_t result;
     int32_t received;
+    Failure failure;
+    uint32_t headerBytes, announced;
 };
 
 // A failure in it points at the caller's line.
@@ -168,13 +180,17 @@ Outcome RunOver(ScriptedPort& port, const char* file = __builtin_FILE(), int lin
 {
     ::testing::ScopedTrace caller(file, line, "RunOver");
     DumpPort dumpPort = PortOver(&port);
-    unsigned char* block = nullptr;
-    Outcome run = {999, -1};
-    run.result = RunDumpExchange(&dumpPort, &block, &run.received);
+    DumpTransfer transfer;
+    Outcome run = {999, -1, {}, 99, 99};
+    run.failure = RunDumpExchange(&dumpPort, &transfer);
+    run.result = run.failure.code;
+    run.received = transfer.received;
+    run.headerBytes = transfer.headerBytes;
+    run.announced = transfer.announced;
     if (run.result == 0) {
-        EXPECT_EQ(std::string((const char*)block, (size_t)run.received), port.answer.substr(3));
+        EXPECT_EQ(std::string((const char*)transfer.buffer, (size_t)run.received), port.answer.substr(3));
     }
-    free(block);
+    free(transfer.buffer);
     return run;
 }
 
@@ -235,19 +251,26 @@ struct WriteFailureCase {
     int failingWrite;
     bool zeroWritten;
     std::vector<std::string> steps;
-    const char* logged;
+    uint32_t systemError;  // in the record and the log line
 };
+
+// A write that times out reports success with no byte written; the system tells a time-out by
+// ERROR_TIMEOUT on Windows, by ETIMEDOUT elsewhere.
+#ifdef _WIN32
+const uint32_t TIMED_OUT = 1460;
+#else
+const uint32_t TIMED_OUT = ETIMEDOUT;
+#endif
 
 TEST(ExchangeSteps, ACommandByteThatIsNotSentEndsTheExchange)
 {
     const std::vector<std::string> toWakeUp = {"purge", "write 77"};
     const std::vector<std::string> toRequest = {"purge", "write 77", "wait 3000", "write 72"};
     const WriteFailureCase cases[] = {
-        {1, false, toWakeUp, "Serial port write failed, error: 31\n"},
-        {2, false, toRequest, "Serial port write failed, error: 31\n"},
-        // A write that times out reports success with no byte written: ERROR_TIMEOUT.
-        {1, true, toWakeUp, "Serial port write failed, error: 1460\n"},
-        {2, true, toRequest, "Serial port write failed, error: 1460\n"},
+        {1, false, toWakeUp, 31},
+        {2, false, toRequest, 31},
+        {1, true, toWakeUp, TIMED_OUT},
+        {2, true, toRequest, TIMED_OUT},
     };
     for (const WriteFailureCase& c : cases) {
         SCOPED_TRACE("write " + std::to_string(c.failingWrite) + (c.zeroWritten ? ", 0 bytes written" : ", error"));
@@ -256,13 +279,57 @@ TEST(ExchangeSteps, ACommandByteThatIsNotSentEndsTheExchange)
         port.answer = Answer(10);
         port.failingWrite = c.failingWrite;
         port.failWithZeroWritten = c.zeroWritten;
-        EXPECT_EQ(RunOver(port).result, ERR_WRITE_FAILED);
+        Outcome run = RunOver(port);
+        EXPECT_EQ(run.result, ERR_WRITE_FAILED);
+        EXPECT_STREQ(run.failure.step, "write");
+        EXPECT_EQ(run.failure.systemError, c.systemError);
         EXPECT_EQ(port.Steps(), c.steps);
         EXPECT_TRUE(port.reports.empty());
         std::string text = log.Text();
-        EXPECT_NE(text.find(OnDisk(c.logged)), std::string::npos) << text;
+        std::string logged = "Serial port write failed, error: " + std::to_string(c.systemError) + "\n";
+        EXPECT_NE(text.find(OnDisk(logged)), std::string::npos) << text;
         EXPECT_EQ(text.find("Wrote 0 bytes"), std::string::npos) << text;
         EXPECT_EQ(text.find("Issuing request call.") != std::string::npos, c.failingWrite == 2) << text;
+    }
+}
+
+struct RecordCase {
+    const char* name;
+    std::string answer;
+    int failingRead;
+    int32_t result;
+    const char* step;
+    uint32_t systemError;
+    uint32_t headerBytes, announced;
+    int32_t received;
+};
+
+TEST(ExchangeSteps, ItsRecordNamesTheStepWithTheSystemsNumberAndTheHeaderIsCountedOnce)
+{
+    const RecordCase cases[] = {
+        {"a whole dump", Answer(5), 0, 0, "", 0, 3, 5, 5},
+        {"no answer", "", 0, ERR_NO_DATA, "header", 0, 0, 0, 0},
+        {"a header cut short", std::string("\0\1", 2), 0, ERR_NO_DATA, "header", 0, 2, 0, 0},
+        {"an empty memory", std::string(3, '\0'), 0, ERR_NO_DATA, "header", 0, 3, 0, 0},
+        {"the header's read fails", Answer(5), 1, ERR_READ_FAILED, "read", 5, 0, 0, 0},
+        {"a data read fails", Answer(5), 3, ERR_READ_FAILED, "read", 5, 3, 5, 1},
+    };
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedLog log;
+        ScriptedPort port;
+        port.answer = c.answer;
+        port.failingRead = c.failingRead;
+        port.readError = 5;
+        Outcome run = RunOver(port);
+        EXPECT_EQ(run.result, c.result);
+        EXPECT_STREQ(run.failure.step, c.step);
+        EXPECT_EQ(run.failure.systemError, c.systemError);
+        EXPECT_EQ(run.headerBytes, c.headerBytes);
+        EXPECT_EQ(run.announced, c.announced);
+        EXPECT_EQ(run.received, c.received);
+        bool logged = log.Text().find(OnDisk("Serial port read failed, error: 5\n")) != std::string::npos;
+        EXPECT_EQ(logged, c.failingRead != 0) << log.Text();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 #include "common/result_codes.h"
 #include "support/captured_log.h"
@@ -99,7 +100,7 @@ TEST(LoadSerialSettings, ReadsTheFileCases)
         std::string path = ScratchFileName("settings");
         WriteBytes(path, c.file);
         SerialSettings settings = c.before;
-        EXPECT_EQ(LoadSerialSettings(&settings, path.c_str()), c.result) << c.name;
+        EXPECT_EQ(LoadSerialSettings(&settings, path.c_str()).code, c.result) << c.name;
         EXPECT_EQ(settings, c.after) << c.name;
         remove(path.c_str());
     }
@@ -111,7 +112,9 @@ TEST(LoadSerialSettings, LogsEveryKeyTokenAndNoValue)
     WriteBytes(path, "stopbits 2\nparity even\nBaud 5\n");
     CapturedLog log;
     SerialSettings settings = MARKER;
-    EXPECT_EQ(LoadSerialSettings(&settings, path.c_str()), ERR_BAD_SETTING);
+    Failure loaded = LoadSerialSettings(&settings, path.c_str());
+    EXPECT_EQ(loaded.code, ERR_BAD_SETTING);
+    EXPECT_STREQ(loaded.step, "read");
     EXPECT_EQ(log.Text(), OnDisk("token: \"stopbits\"\ntoken: \"parity\"\ntoken: \"Baud\"\n"));
     remove(path.c_str());
 }
@@ -120,11 +123,15 @@ TEST(LoadSerialSettings, MissingFileOrArgument)
 {
     SerialSettings settings = MARKER;
     CapturedLog log;
-    EXPECT_EQ(LoadSerialSettings(&settings, "no-such-settings.cfg"), ERR_OPEN_FAILED);
+    // The system's number of the open that failed comes with it.
+    Failure missing = LoadSerialSettings(&settings, "no-such-folder/zelkorva.cfg");
+    EXPECT_EQ(missing.code, ERR_OPEN_FAILED);
+    EXPECT_STREQ(missing.step, "open");
+    EXPECT_EQ(missing.systemError, NO_SUCH_PATH_ERROR);
     EXPECT_EQ(settings, MARKER);
     EXPECT_EQ(log.Text(), "");
-    EXPECT_EQ(LoadSerialSettings(nullptr, "zelkorva.cfg"), ERR_INVALID_ARG);
-    EXPECT_EQ(LoadSerialSettings(&settings, nullptr), ERR_INVALID_ARG);
+    EXPECT_EQ(LoadSerialSettings(nullptr, "zelkorva.cfg").code, ERR_INVALID_ARG);
+    EXPECT_EQ(LoadSerialSettings(&settings, nullptr).code, ERR_INVALID_ARG);
 }
 
 struct TokenCase {
@@ -220,10 +227,10 @@ TEST(SaveSerialSettings, WritesFiveLinesThatReadBack)
         SCOPED_TRACE(c.text);
         std::string path = ScratchFileName("settings");
         WriteBytes(path, "an older, longer file that must be replaced entirely by the new content");
-        ASSERT_EQ(SaveSerialSettings(&c.settings, path.c_str()), 0);
+        ASSERT_EQ(SaveSerialSettings(&c.settings, path.c_str()).code, 0);
         EXPECT_EQ(ReadBytes(path), OnDisk(c.text));
         SerialSettings reloaded = MARKER;
-        EXPECT_EQ(LoadSerialSettings(&reloaded, path.c_str()), c.reloadResult) << c.text;
+        EXPECT_EQ(LoadSerialSettings(&reloaded, path.c_str()).code, c.reloadResult) << c.text;
         EXPECT_EQ(reloaded, c.reloaded) << c.text;
         remove(path.c_str());
     }
@@ -231,9 +238,22 @@ TEST(SaveSerialSettings, WritesFiveLinesThatReadBack)
 
 TEST(SaveSerialSettings, RejectsMissingArgumentsAndUnwritablePaths)
 {
-    EXPECT_EQ(SaveSerialSettings(nullptr, "zelkorva.cfg"), ERR_INVALID_ARG);
-    EXPECT_EQ(SaveSerialSettings(&DEFAULTS, nullptr), ERR_INVALID_ARG);
-    EXPECT_EQ(SaveSerialSettings(&DEFAULTS, "no-such-folder/zelkorva.cfg"), ERR_OPEN_FAILED);
+    EXPECT_EQ(SaveSerialSettings(nullptr, "zelkorva.cfg").code, ERR_INVALID_ARG);
+    EXPECT_EQ(SaveSerialSettings(&DEFAULTS, nullptr).code, ERR_INVALID_ARG);
+    Failure unwritable = SaveSerialSettings(&DEFAULTS, "no-such-folder/zelkorva.cfg");
+    EXPECT_EQ(unwritable.code, ERR_OPEN_FAILED);
+    EXPECT_STREQ(unwritable.step, "open");
+    EXPECT_EQ(unwritable.systemError, NO_SUCH_PATH_ERROR);
+
+    // A folder in the place of the file: written beside it, the file cannot take its place, and
+    // nothing is left behind.
+    ScratchFolder folder("settings");
+    ASSERT_TRUE(CreateFolder(folder / "zelkorva.cfg"));
+    Failure inTheWay = SaveSerialSettings(&DEFAULTS, (folder / "zelkorva.cfg").c_str());
+    EXPECT_EQ(inTheWay.code, ERR_MOVE_FAILED);
+    EXPECT_STREQ(inTheWay.step, "move");
+    EXPECT_NE(inTheWay.systemError, 0u);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"zelkorva.cfg"});
 }
 
 }  // namespace

@@ -569,7 +569,7 @@ TEST_F(PreviewTest, ClosingTheMainWindowClosesItAndReleasesItsCopy)
 
 TEST_F(PreviewTest, ADownloadClosesItAndLogsWhatItLogsWithout)
 {
-    ASSERT_EQ(OpenSerialPort("COM3", nullptr), 0);
+    ASSERT_EQ(OpenSerialPort("COM3", nullptr).code, 0);
     ConnectionState = STATE_CONNECTED;
     PauseRecorder pause;
     BoxRecorder boxes;

@@ -45,7 +45,7 @@ protected:
     void Connect(const char* port, const char* file = __builtin_FILE(), int line = __builtin_LINE())
     {
         ::testing::ScopedTrace caller(file, line, "Connect");
-        ASSERT_EQ(OpenSerialPort(port, nullptr), 0) << port;
+        ASSERT_EQ(OpenSerialPort(port, nullptr).code, 0) << port;
         ConnectionState = STATE_CONNECTED;
     }
     HWND List() { return Control(ID_DATASET_LIST); }
@@ -367,10 +367,15 @@ TEST_F(CommandTest, DatasetsThatCannotBeSavedAreNamedInOneBox)
     EXPECT_EQ(ReadBytes("id_7_2.txt"), "an older save\r\n");
     std::vector<std::string> entries = {"captured-log.txt", "id_7.txt", "id_7_2.txt", "id_7_3.txt", "id_9.txt"};
     EXPECT_EQ(FolderEntries("."), entries) << "no temporary file is left";
+    // Each with the step that failed and the system's reason: a folder in the way, and a
+    // write-protected file, refuse the move for a denied access.
     std::string log = log_.Text();
-    for (const char* name : {"id_7.txt", "id_7_2.txt", "id_7_3.txt"})
-        EXPECT_NE(log.find(std::string("Error: dataset 7 could not be saved to ") + name + ".\r\n"), std::string::npos)
+    for (const char* name : {"id_7.txt", "id_7_2.txt", "id_7_3.txt"}) {
+        EXPECT_NE(log.find(std::string("Error: dataset 7 could not be saved to ") + name + ".\r\nError: " + name +
+                           ": move failed: " + SystemsWords(ERROR_ACCESS_DENIED) + " (5).\r\n"),
+                  std::string::npos)
             << log;
+    }
 }
 
 TEST_F(CommandTest, TheBoxNamesTwentyFilesAndCountsTheRestWhileTheLogNamesEvery)

@@ -56,7 +56,7 @@ int32_t OpenRecordingState(const char* name)
 {
     StatesWritten = 0;
     CommStateWriter = WriteAndRecordState;
-    int32_t result = OpenSerialPort(name, nullptr);
+    int32_t result = OpenSerialPort(name, nullptr).code;
     CommStateWriter = SetCommState;
     return result;
 }
@@ -124,14 +124,14 @@ TEST_F(LinkTest, OpensAt115200EightNoneOneWithBoundedTimeoutsAndClosesTwice)
     unsigned char* block = nullptr;
     int32_t count = -1;
     BoxRecorder boxes;
-    ASSERT_EQ(DownloadDump(window_, &block, &count), 0);
+    ASSERT_EQ(DownloadDump(window_, &block, &count).code, 0);
     ASSERT_EQ(count, PATTERN_SIZE);
     for (int32_t i = 0; i < PATTERN_SIZE; ++i) ASSERT_EQ(block[i], PatternByte(i)) << "byte " << i;
     free(block);
 
-    EXPECT_EQ(CloseSerialPort(), 0);
+    EXPECT_EQ(CloseSerialPort().code, 0);
     EXPECT_EQ(PortHandle, nullptr);
-    EXPECT_EQ(CloseSerialPort(), 0);
+    EXPECT_EQ(CloseSerialPort().code, 0);
 }
 
 TEST_F(LinkTest, PortNamesWithoutABackslashOpenInTheDeviceNamespace)
@@ -147,7 +147,7 @@ TEST_F(LinkTest, PortNamesWithoutABackslashOpenInTheDeviceNamespace)
                  // The way port names were written for DOS: one colon is dropped, not two.
                  {"COM3:", 0},       {"COM10:", 0},         {"COM3::", ERR_OPEN_FAILED}, {":", ERR_OPEN_FAILED}};
     for (const NameCase& c : cases) {
-        int32_t result = OpenSerialPort(c.name, nullptr);
+        int32_t result = OpenSerialPort(c.name, nullptr).code;
         if (c.result == ANY_FAILURE) {
             EXPECT_TRUE(result == ERR_OPEN_FAILED || result == ERR_GET_COMM) << "'" << c.name << "': " << result;
         } else {
@@ -160,7 +160,7 @@ TEST_F(LinkTest, PortNamesWithoutABackslashOpenInTheDeviceNamespace)
 
 TEST_F(LinkTest, ANullOrOverlongNameOpensNothing)
 {
-    EXPECT_EQ(OpenSerialPort(nullptr, nullptr), ERR_INVALID_ARG);
+    EXPECT_EQ(OpenSerialPort(nullptr, nullptr).code, ERR_INVALID_ARG);
     EXPECT_EQ(PortHandle, nullptr);
 
     // A file whose name is the long name's first 63 characters: a name cut to fit the device name
@@ -168,10 +168,18 @@ TEST_F(LinkTest, ANullOrOverlongNameOpensNothing)
     std::string shortName = ".\\" + std::string(61, 'p');
     WriteBytes(shortName, "not a port");
     ASSERT_EQ(ReadBytes(shortName), "not a port");
-    EXPECT_EQ(OpenSerialPort(shortName.c_str(), nullptr), ERR_GET_COMM) << "the file opens, as any name does";
+    EXPECT_EQ(OpenSerialPort(shortName.c_str(), nullptr).code, ERR_GET_COMM) << "the file opens, as any name does";
+    Failure notAPort = OpenSerialPort(shortName.c_str(), nullptr);
+    EXPECT_STREQ(notAPort.step, "get line");
+    EXPECT_NE(notAPort.systemError, 0u);
+    // A name too long for the device name is told in the system's words for it.
     std::string longName = shortName + "q";
-    EXPECT_EQ(OpenSerialPort(longName.c_str(), nullptr), ERR_OPEN_FAILED);
-    EXPECT_EQ(OpenSerialPort(("COM3" + std::string(70, 'x')).c_str(), nullptr), ERR_OPEN_FAILED);
+    for (const std::string& name : {longName, "COM3" + std::string(70, 'x')}) {
+        Failure tooLong = OpenSerialPort(name.c_str(), nullptr);
+        EXPECT_EQ(tooLong.code, ERR_OPEN_FAILED);
+        EXPECT_STREQ(tooLong.step, "open");
+        EXPECT_EQ(tooLong.systemError, (uint32_t)ERROR_FILENAME_EXCED_RANGE);
+    }
     EXPECT_EQ(PortHandle, nullptr);
 }
 
@@ -203,11 +211,11 @@ TEST_F(LinkTest, FlowControlAndAbortOnErrorLeftByAnotherProgramAreCleared)
     ASSERT_TRUE(left.fOutxCtsFlow) << "the platform keeps CTS flow control across handles";
     CloseHandle(previous);
 
-    ASSERT_EQ(OpenSerialPort("COM12", nullptr), 0);
+    ASSERT_EQ(OpenSerialPort("COM12", nullptr).code, 0);
     DCB state;
     ASSERT_TRUE(ReadState(PortHandle, &state));
     EXPECT_FALSE(state.fOutxCtsFlow);
-    ASSERT_EQ(CloseSerialPort(), 0);
+    ASSERT_EQ(CloseSerialPort().code, 0);
 
     // The rest, in the record the port is given.
     CommStateReader = ReadStateLeftByAnotherProgram;
@@ -227,7 +235,7 @@ TEST_F(LinkTest, FlowControlAndAbortOnErrorLeftByAnotherProgramAreCleared)
 TEST_F(LinkTest, DownloadsAMultiRecordDumpAfterTheRealPauseAndReportsIt)
 {
     pause_.SleepForReal();
-    ASSERT_EQ(OpenSerialPort("COM3", nullptr), 0);
+    ASSERT_EQ(OpenSerialPort("COM3", nullptr).code, 0);
     BoxRecorder boxes;
     unsigned char* block = nullptr;
     int32_t count = -1;
@@ -235,7 +243,7 @@ TEST_F(LinkTest, DownloadsAMultiRecordDumpAfterTheRealPauseAndReportsIt)
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    ASSERT_EQ(DownloadDump(window_, &block, &count), 0);
+    ASSERT_EQ(DownloadDump(window_, &block, &count).code, 0);
     QueryPerformanceCounter(&end);
     EXPECT_GE((end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart, 3000) << "the wake-up pause";
     ASSERT_EQ(count, 395);
@@ -280,7 +288,7 @@ void PauseWhileAMessageIsSent(uint32_t)
 
 TEST_F(LinkTest, MessagesSentByOthersAreAnsweredDuringTheTransfer)
 {
-    ASSERT_EQ(OpenSerialPort("COM4", nullptr), 0);
+    ASSERT_EQ(OpenSerialPort("COM4", nullptr).code, 0);
     TargetWindow = window_;
     Sender = nullptr;
     SenderAnswered = false;
@@ -288,7 +296,7 @@ TEST_F(LinkTest, MessagesSentByOthersAreAnsweredDuringTheTransfer)
     BoxRecorder boxes;
     unsigned char* block = nullptr;
     int32_t count = -1;
-    ASSERT_EQ(DownloadDump(window_, &block, &count), 0);
+    ASSERT_EQ(DownloadDump(window_, &block, &count).code, 0);
     char title[64] = "";
     GetWindowTextA(window_, title, sizeof title);
     EXPECT_STREQ(title, "answered while pausing");
@@ -326,14 +334,14 @@ TEST_F(LinkTest, TheProgressBarEndsAtTheBytesReceivedOfTheLengthAnnounced)
     } cases[] = {{"COM12", 3000, 3000}, {"COM8", 3000, 1000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port);
-        ASSERT_EQ(OpenSerialPort(c.port, nullptr), 0);
+        ASSERT_EQ(OpenSerialPort(c.port, nullptr).code, 0);
         BarMessages.clear();
         HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, RecordBarMessage, nullptr, GetCurrentThreadId());
         ASSERT_NE(hook, nullptr);
         BoxRecorder boxes;
         unsigned char* block = nullptr;
         int32_t count = -1;
-        EXPECT_EQ(DownloadDump(window_, &block, &count), 0);
+        EXPECT_EQ(DownloadDump(window_, &block, &count).code, 0);
         UnhookWindowsHookEx(hook);
         free(block);
         CloseSerialPort();
@@ -383,14 +391,14 @@ TEST_F(LinkTest, ReportsEveryAnswerOfTheLoggerWithItsContract)
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.port);
-        ASSERT_EQ(OpenSerialPort(c.port, nullptr), 0);
+        ASSERT_EQ(OpenSerialPort(c.port, nullptr).code, 0);
         BoxRecorder boxes;
         unsigned char sentinel = 0;
         unsigned char* block = &sentinel;
         int32_t count = -1;
         std::string before = log_.Text();
         uint32_t pausedBefore = pause_.Milliseconds();
-        int32_t result = DownloadDump(window_, &block, &count);
+        int32_t result = DownloadDump(window_, &block, &count).code;
         std::string added = log_.Text().substr(before.size());
         // One pause: the slices asked for, 3000 ms in all unless the test's thread stalled for
         // longer than the slices so far, as the pause is timed on the real clock.
@@ -430,7 +438,7 @@ TEST_F(LinkTest, AHeaderReadThatFailsSetsTheCountToZero)
     unsigned char sentinel = 0;
     unsigned char* block = &sentinel;
     int32_t count = 77;
-    EXPECT_EQ(DownloadDump(window_, &block, &count), ERR_READ_FAILED);
+    EXPECT_EQ(DownloadDump(window_, &block, &count).code, ERR_READ_FAILED);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(block, &sentinel);
     EXPECT_TRUE(boxes.Boxes().empty());
@@ -444,12 +452,12 @@ TEST_F(LinkTest, AHeaderReadThatFailsSetsTheCountToZero)
 
 TEST_F(LinkTest, MissingArgumentsDoNothingAtAll)
 {
-    ASSERT_EQ(OpenSerialPort("COM3", nullptr), 0);
+    ASSERT_EQ(OpenSerialPort("COM3", nullptr).code, 0);
     BoxRecorder boxes;
     unsigned char* block = nullptr;
     int32_t count = 5;
-    EXPECT_EQ(DownloadDump(window_, nullptr, &count), ERR_INVALID_ARG);
-    EXPECT_EQ(DownloadDump(window_, &block, nullptr), ERR_INVALID_ARG);
+    EXPECT_EQ(DownloadDump(window_, nullptr, &count).code, ERR_INVALID_ARG);
+    EXPECT_EQ(DownloadDump(window_, &block, nullptr).code, ERR_INVALID_ARG);
     EXPECT_EQ(count, 5);
     EXPECT_EQ(log_.Text(), "");
     EXPECT_TRUE(boxes.Boxes().empty());
@@ -461,7 +469,7 @@ TEST_F(LinkTest, WithoutAPortTheWakeUpWriteFailsAtOnce)
     BoxRecorder boxes;
     unsigned char* block = nullptr;
     int32_t count = 5;
-    EXPECT_EQ(DownloadDump(window_, &block, &count), ERR_WRITE_FAILED);
+    EXPECT_EQ(DownloadDump(window_, &block, &count).code, ERR_WRITE_FAILED);
     EXPECT_EQ(pause_.Milliseconds(), 0u) << "no wake-up pause after a failed write";
     EXPECT_EQ(count, 5);
     EXPECT_EQ(block, nullptr);
@@ -486,7 +494,7 @@ TEST_F(LinkTest, AProgressDialogThatCannotBeCreatedIsReported)
     BoxRecorder boxes;
     unsigned char* block = nullptr;
     int32_t count = 5;
-    EXPECT_EQ(DownloadDump(parent, &block, &count), ERR_INVALID_ARG);
+    EXPECT_EQ(DownloadDump(parent, &block, &count).code, ERR_INVALID_ARG);
     ExpectOneBox(boxes.Boxes(), parent, "Internt programfel",
                  "Kunde inte visa dialogrutan för nerladdningen.Kontakta supporten för hjälp.", MB_OK | MB_ICONERROR);
     EXPECT_EQ(log_.Text().rfind("Unable to create progress bar dialog. error: ", 0), 0u) << log_.Text();
@@ -566,7 +574,17 @@ TEST_F(LinkTest, AFailedConnectChangesNothing)
         SCOPED_TRACE(name);
         SetPortName(window_, name);
         BoxRecorder boxes;
+        size_t logged = log_.Text().size();
         Press(window_, ID_CONNECT_BUTTON);
+        // The log tells why, with the system's number of the step that failed.
+        std::string added = log_.Text().substr(logged);
+        std::string shown = std::string(name).substr(0, 31);
+        EXPECT_EQ(added.rfind("Error: the port " + shown + " could not be opened: ", 0), 0u) << added;
+        EXPECT_EQ(Count(added, "\r\n"), 1u) << added;
+        if (std::string(name) == "NOPORT") {
+            EXPECT_EQ(added, "Error: the port NOPORT could not be opened: " + SystemsWords(ERROR_FILE_NOT_FOUND) +
+                                 " (2).\r\n");
+        }
         ASSERT_EQ(boxes.Boxes().size(), 2u);
         EXPECT_EQ(boxes.Boxes()[0].caption, "Inställningar kunde inte läsas");
         EXPECT_EQ(boxes.Boxes()[1].owner, window_);

@@ -319,7 +319,7 @@ TEST_F(SecondCommandTest, ClicksDuringADownloadAreAnsweredAndRefused)
 
         // The program takes the next command as usual.
         CloseSerialPort();
-        ASSERT_EQ(OpenSerialPort("COM3", nullptr), 0);
+        ASSERT_EQ(OpenSerialPort("COM3", nullptr).code, 0);
         first = boxes_.Boxes().size();
         Press(window_, ID_DOWNLOAD_BUTTON);
         ExpectOneBox(BoxesSince(first), window_, "Read status", "Received 395 bytes from ReadFile.",
@@ -339,7 +339,7 @@ struct BoxCase {
     const char* caption;
     int answer;
     int32_t state;    // the connection state afterwards
-    const char* log;  // what the command logs
+    std::string log;  // what the command logs
 };
 
 TEST_F(SecondCommandTest, ClicksWhileACommandsBoxIsUpAreAnsweredAndRefused)
@@ -348,7 +348,8 @@ TEST_F(SecondCommandTest, ClicksWhileACommandsBoxIsUpAreAnsweredAndRefused)
         {"connect", ID_CONNECT_BUTTON, false, "Inställningar kunde inte läsas", IDOK, STATE_CONNECTED, ""},
         {"clear", ID_CLEAR_BUTTON, true, "Bekräfta tömning", IDOK, STATE_CLEAR_REQUESTED, ""},
         {"save", ID_SAVE_BUTTON, true, "Kunde inte spara data", IDOK, STATE_CONNECTED,
-         "4 selected items\r\nError: dataset 7 could not be saved to id_7.txt.\r\n"},
+         "4 selected items\r\nError: dataset 7 could not be saved to id_7.txt.\r\nError: id_7.txt: move failed: " +
+             SystemsWords(ERROR_ACCESS_DENIED) + " (5).\r\n"},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -48,7 +48,7 @@ TEST(SerialPorts, ListsTheComPortsAmongTheDosDevicesInTheirNumbersOrder)
     ASSERT_TRUE(com77.Defined() && com100.Defined() && notCom1.Defined() && notCom2.Defined() && notCom3.Defined());
 
     std::vector<SerialPortInfo> ports = {{"stale", "", "usb"}};
-    ASSERT_TRUE(ListSerialPorts(nullptr, nullptr, nullptr, &ports));
+    ASSERT_EQ(ListSerialPorts(nullptr, nullptr, nullptr, &ports).code, 0);
     int seen77 = 0, seen100 = 0;
     long previous = -1;
     for (const SerialPortInfo& port : ports) {

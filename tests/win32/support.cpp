@@ -259,3 +259,13 @@ ProgramRun RunningZelkorva::CloseAndWait()
     PostMessageA(window_, WM_CLOSE, 0, 0);
     return Wait(PROGRAM_BOUND_MS);
 }
+
+std::string SystemsWords(DWORD error)
+{
+    char text[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                  sizeof text, nullptr);
+    std::string words(text, length);
+    while (!words.empty() && strchr("\r\n. ", words.back()) != nullptr) words.pop_back();
+    return words;
+}

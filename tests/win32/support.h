@@ -132,4 +132,8 @@ private:
 // Sets a window's client area to the given size.
 void SetClientSize(HWND window, int width, int height);
 
+// The system's own words for one of its error numbers, as FormatMessageA gives them, without the
+// full stop and line break at their end: what the program's log lines are to say.
+std::string SystemsWords(DWORD error);
+
 #endif
