@@ -95,25 +95,23 @@ while IFS=$'\t' read -r words wanted; do
   [ "$got" = "$wanted" ] || fail "bash: 'zelkorva-cli $words' offers '$got', not '$wanted'"
 done <"$cases"
 
-# What Tab leaves on the line, in both shells alike: the name with a space quoted, a folder with
-# its '/', a port finished.
+# What Tab leaves on the line, in both shells alike: a name with a space quoted (or left in the
+# quotes it was begun with), a folder with its '/', a port finished.
 interactive=(
   "zelkorva-cli list lo	zelkorva-cli list logger\\ 1.bin "
+  "zelkorva-cli list logger\\ 	zelkorva-cli list logger\\ 1.bin "
+  "zelkorva-cli list 'logger 	zelkorva-cli list 'logger 1.bin' "
   "zelkorva-cli export dump.bin -o s	zelkorva-cli export dump.bin -o sub/"
   "zelkorva-cli list su	zelkorva-cli list sub/"
   "zelkorva-cli download $work/dev/ttyU	zelkorva-cli download $work/dev/ttyUSB0 "
+  "zelkorva-cli download '$work/dev/ttyU	zelkorva-cli download '$work/dev/ttyUSB0' "
   "zelkorva-cli d	zelkorva-cli download "
-)
-# bash only: a name typed with its space already quoted.
-interactive_bash=(
-  "zelkorva-cli list logger\\ 	zelkorva-cli list logger\\ 1.bin "
-  "zelkorva-cli list 'logger 	zelkorva-cli list 'logger 1.bin' "
 )
 lines() { local entry; for entry in "$@"; do printf '%s\n' "${entry%%	*}"; done; }
 expected() { local entry; for entry in "$@"; do printf '%s\n' "$entry"; done; }
-mapfile -t typed < <(lines "${interactive[@]}" "${interactive_bash[@]}")
+mapfile -t typed < <(lines "${interactive[@]}")
 "$support/complete_in_bash.sh" "$bash_script" "$work" "${typed[@]}" >"$work/bash-lines.txt" || fail "bash did not run"
-diff -u <(expected "${interactive[@]}" "${interactive_bash[@]}") "$work/bash-lines.txt" >&2 ||
+diff -u <(expected "${interactive[@]}") "$work/bash-lines.txt" >&2 ||
   fail "bash: Tab left other lines (- wanted, + got)"
 
 if ! command -v zsh >/dev/null; then

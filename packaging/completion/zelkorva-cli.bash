@@ -2,13 +2,11 @@
 # folders and files where an option takes them, and for download the serial ports that
 # "zelkorva-cli ports" lists. Installed as /usr/share/bash-completion/completions/zelkorva-cli.
 
-# The ports that begin with $1, one a line.
+# The ports that "zelkorva-cli ports" lists, one a line, that complete the word $1.
 _zelkorva_cli_ports()
 {
-    local port
-    "${COMP_WORDS[0]}" ports 2>/dev/null | cut -f1 | while IFS= read -r port; do
-        if [[ $port == "$1"* ]]; then printf '%s\n' "$port"; fi
-    done
+    local IFS=$'\n'
+    compgen -W "$("${COMP_WORDS[0]}" ports 2>/dev/null | cut -f1)" -- "$1"
 }
 
 # Replies with the lines of a command's output, one reply each, so that a name with a space stays
@@ -45,26 +43,16 @@ _zelkorva_cli()
         return
     fi
 
-    # A file name as typed, its quotes and backslashes taken off, for compgen to match.
-    local typed=$current
-    if [[ $typed == \'* ]]; then
-        typed=${typed#\'}
-    elif [[ $typed == \"* ]]; then
-        typed=${typed#\"}
-    else
-        typed=$(printf '%s' "$typed" | sed 's/\\\(.\)/\1/g')
-    fi
-
     # The options that take a value: folders, files, formats; nothing to offer for numbers.
     case $previous in
         -o | --output)
             if [ "$command" = plot ]; then
-                _zelkorva_cli_reply files compgen -f -- "$typed"
+                _zelkorva_cli_reply files compgen -f -- "$current"
             else
-                _zelkorva_cli_reply files compgen -d -- "$typed"
+                _zelkorva_cli_reply files compgen -d -- "$current"
             fi
             return ;;
-        --dump) _zelkorva_cli_reply files compgen -f -- "$typed"; return ;;
+        --dump) _zelkorva_cli_reply files compgen -f -- "$current"; return ;;
         --format) _zelkorva_cli_reply words compgen -W "text csv" -- "$current"; return ;;
         --ids | --id | --nth) return ;;
     esac
@@ -82,11 +70,11 @@ _zelkorva_cli()
     if [[ $current == -* ]]; then
         _zelkorva_cli_reply words compgen -W "$options" -- "$current"
     elif [ "$command" = download ]; then
-        _zelkorva_cli_reply files _zelkorva_cli_ports "$typed"
+        _zelkorva_cli_reply files _zelkorva_cli_ports "$current"
     elif [ "$command" = help ]; then
         _zelkorva_cli_reply words compgen -W "$commands" -- "$current"
     elif [ "$command" != ports ]; then
-        _zelkorva_cli_reply files compgen -f -- "$typed"
+        _zelkorva_cli_reply files compgen -f -- "$current"
     fi
 }
 
