@@ -22,6 +22,7 @@ struct CliOptions {
     bool verbose = false;            // download: the exchange's log lines on standard error
     bool wait = false;               // download: a logger still sending is waited for
     std::string format = "text";     // export: "text" (the program's files) or "csv"
+    std::string helpTopic;           // help: the command asked about, empty for the tool
 };
 
 #endif

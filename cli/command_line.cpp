@@ -1,18 +1,16 @@
-// The command line read with CLI11, our own help texts in place of its generated ones.
+// The command line read with CLI11 from the command table, our own help texts in place of its
+// generated ones. CLI11's exceptions end here: the caller gets what happened.
 #include "command_line.h"
 
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <vector>
 
-#include "exit_codes.h"
 #include "help_texts.h"
 #include "messages.h"
-#include "port_names.h"
 
 #ifndef ZELKORVA_VERSION
 #error "ZELKORVA_VERSION must be the project's version"
@@ -29,108 +27,91 @@ public:
 };
 
 // One line that says what is wrong, the command's usage line and where to read more.
-int UsageError(const std::string& message, const std::string& command)
+CommandLineResult UsageError(const std::string& message, const std::string& command)
 {
-    bool known = IsCommandName(command);
-    fprintf(stderr, "zelkorva-cli: %s\n%s", message.c_str(), UsageLine(command));
+    bool known = FindCommand(command) != nullptr;
+    fprintf(stderr, "zelkorva-cli: %s\n%s", message.c_str(), UsageLine(command).c_str());
     fprintf(stderr, "'zelkorva-cli help%s%s' tells more.\n", known ? " " : "", known ? command.c_str() : "");
-    return EXIT_USAGE;
+    return LINE_USAGE_ERROR;
 }
 
-// The one reading of a number on the command line: decimal digits and nothing else, so that "010"
-// is ten (not eight) and "0x10" is refused, whatever option it is given to. False when the text is
-// no such number or the number lies outside low to high.
-bool ParseDecimal(const std::string& text, long low, long high, long* value)
-{
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    size_t first = text.find_first_not_of('0');
-    std::string digits = first == std::string::npos ? "0" : text.substr(first);
-    if (digits.size() > 9) return false;  // beyond every limit taken here
-    long number = strtol(digits.c_str(), nullptr, 10);
-    if (number < low || number > high) return false;
-    *value = number;
-    return true;
-}
-
-bool ParseIdList(const std::string& list, bool* selected)
-{
-    if (list.empty()) return false;
-    for (size_t start = 0; start <= list.size();) {
-        size_t end = list.find(',', start);
-        if (end == std::string::npos) end = list.size();
-        long id = 0;
-        if (!ParseDecimal(list.substr(start, end - start), 0, 255, &id)) return false;
-        selected[id] = true;
-        start = end + 1;
-    }
-    return true;
-}
-
-// --ids and --all as the command line gave them.
-struct Selection {
-    std::string ids;
-    CLI::Option* idsOption = nullptr;
+// A command as the parser holds it: its options, and the values that go through a check as they
+// were given.
+struct ParsedCommand {
+    CLI::App* app = nullptr;
+    std::vector<CLI::Option*> options;
+    std::vector<std::string> given;
 };
 
-// The options of the commands that save dataset files: download and export.
-void AddSavingOptions(CLI::App* command, Selection* selection, CliOptions* options)
+void AddCommand(CLI::App* app, const CommandRow& row, CliOptions* options, ParsedCommand* parsed)
 {
-    command->add_option("-o,--output", options->outputFolder);
-    command->add_flag("--force", options->force);
-    selection->idsOption = command->add_option("--ids", selection->ids);
-    command->add_flag("--all", options->all);
-}
-
-// A command over a saved dump, the dump its first argument: list, export and plot.
-CLI::App* AddDumpCommand(CLI::App* app, const char* name, CliOptions* options)
-{
-    CLI::App* command = app->add_subcommand(name);
-    command->add_option("DUMPFILE", options->sourceDump)->required();
-    return command;
-}
-
-// The selection's checks; an empty text when it is fine.
-std::string SelectionProblem(const Selection& selection, CliOptions* options)
-{
-    if (selection.idsOption->count() == 0) return "";
-    options->haveIds = true;
-    if (!ParseIdList(selection.ids, options->selected)) return "--ids takes ids from 0 to 255, separated by commas";
-    if (options->all) return "give --ids or --all, not both";
-    return "";
-}
-
-// The plot's numbers, read as every number is; an empty text when they are fine.
-std::string PlotProblem(const std::string& id, const std::string& nth, CliOptions* options)
-{
-    long value = 0;
-    if (!ParseDecimal(id, 0, 255, &value)) return "--id takes a dataset id from 0 to 255, not '" + id + "'";
-    options->plotId = (int)value;
-    if (nth.empty()) return "";
-    if (!ParseDecimal(nth, 1, 99999999, &value)) {
-        if (nth.find_first_not_of('0') == std::string::npos)
-            return "--nth counts from 1: --nth 1 is the first dataset with the id, --nth 2 the second";
-        return "--nth takes a whole number from 1 up, not '" + nth + "'";
+    parsed->app = app->add_subcommand(row.name);
+    parsed->given.resize(row.options.size());
+    for (size_t i = 0; i < row.options.size(); ++i) {
+        const OptionRow& option = row.options[i];
+        CLI::Option* added = nullptr;
+        switch (option.shape) {
+        case OPTION_FLAG: added = parsed->app->add_flag(option.names, options->*option.flag); break;
+        case OPTION_VALUE:
+        case ARGUMENT_WORD:
+            added = parsed->app->add_option(option.names,
+                                            option.check != nullptr ? parsed->given[i] : options->*option.text);
+            break;
+        case ARGUMENT_WORDS: added = parsed->app->add_option(option.names, options->*option.words); break;
+        }
+        if (option.required) added->required();
+        parsed->options.push_back(added);
     }
-    options->plotNth = (int)value;
-    return "";
 }
 
-// The download's own checks; an empty text when it is fine.
-std::string DownloadProblem(const CliOptions& options)
+// The command's checks: those over several options first, then each value's own in the row's order.
+std::string CommandProblem(const CommandRow& row, const ParsedCommand& parsed, CliOptions* options)
 {
-    const std::vector<std::string>& ports = options.ports;
-    if (ports.empty()) return "download needs a PORT ('zelkorva-cli ports' lists the serial ports)";
-    if (options.dumpFile == "-") return "--dump takes a file: standard output holds the listing of the datasets";
-    if (options.quiet && options.verbose) return "give --quiet or --verbose, not both";
-    if (ports.size() > 1 && !options.dumpFile.empty())
-        return "--dump takes one PORT: with several, each keeps its dump in its own folder";
-    for (size_t i = 0; i < ports.size(); ++i) {
-        for (size_t j = 0; j < i; ++j) {
-            if (PortFolderName(ports[i]) == PortFolderName(ports[j]))
-                return "'" + ports[j] + "' and '" + ports[i] + "' would share the folder " + PortFolderName(ports[i]);
+    std::string problem = row.check != nullptr ? row.check(*options) : "";
+    for (size_t i = 0; problem.empty() && i < row.options.size(); ++i) {
+        if (row.options[i].check != nullptr && parsed.options[i]->count() > 0)
+            problem = row.options[i].check(parsed.given[i], options);
+    }
+    return problem;
+}
+
+// A value option written with '=' and nothing after it ("--dump="): refused, where the parser
+// would take the next word as its value.
+std::string EmptyValueProblem(int argc, char** argv)
+{
+    const CommandRow* command = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        if (word == "--") break;
+        if (command == nullptr) {
+            if (word[0] == '-') continue;
+            command = FindCommand(word);
+            if (command == nullptr) break;
+            continue;
+        }
+        if (word.size() < 4 || word.compare(0, 2, "--") != 0 || word.back() != '=') continue;
+        std::string name = word.substr(0, word.size() - 1);
+        for (const OptionRow& option : command->options) {
+            if (option.shape != OPTION_VALUE) continue;
+            std::string names = std::string(",") + option.names + ",";
+            if (names.find("," + name + ",") == std::string::npos) continue;
+            return word + " has no value after '=' (" + name + "=" + option.value + " or " + name + " " +
+                   option.value + ")";
         }
     }
     return "";
+}
+
+// The words the parser did not expect, all of them in the order given: those before the command,
+// then those after it (CLI11 names only one of the two, last word first).
+std::string UnexpectedWords(const CLI::App& app, const std::string& parsersText)
+{
+    std::vector<std::string> words = app.remaining(true);
+    if (words.empty()) return parsersText;
+    std::string text =
+        words.size() > 1 ? "The following arguments were not expected:" : "The following argument was not expected:";
+    for (const std::string& word : words) text += " " + word;
+    return text;
 }
 
 // The first word that names a command, for the usage line of an error.
@@ -151,88 +132,54 @@ std::string FirstOptionProblem(const std::string& first)
     return "";
 }
 
+// What CLI11 refused, said as this tool says it.
+std::string ParseProblem(const CLI::App& app, const CLI::ParseError& error, int argc, char** argv)
+{
+    std::string first = argc >= 2 ? argv[1] : "";
+    if (argc < 2) return "no command given";
+    if (!FirstOptionProblem(first).empty()) return FirstOptionProblem(first);
+    if (first[0] != '-' && FindCommand(first) == nullptr) return "unknown command '" + first + "'";
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) return UnexpectedWords(app, error.what());
+    return error.what();
+}
+
 }  // namespace
 
-int ParseCommandLine(int argc, char** argv, CommandLine* line)
+CommandLineResult ParseCommandLine(int argc, char** argv, CommandLine* line)
 {
+    std::string empty = EmptyValueProblem(argc, argv);
+    if (!empty.empty()) return UsageError(empty, CommandIn(argc, argv));
+
+    const std::vector<CommandRow>& commands = Commands();
+    std::vector<ParsedCommand> parsed(commands.size());
     CLI::App app("zelkorva-cli", "zelkorva-cli");
-    app.formatter(std::make_shared<HelpTexts>());
-    app.allow_windows_style_options(false);
-    app.set_version_flag("-V,--version", "zelkorva-cli " ZELKORVA_VERSION);
-    app.require_subcommand(1, 1);
-
-    CliOptions* options = &line->options;
-    Selection downloadSelection, exportSelection;
-    std::string plotId, plotNth;
-
-    CLI::App* download = app.add_subcommand("download");
-    download->add_option("PORT", options->ports);
-    download->add_option("--dump", options->dumpFile);
-    download->add_flag("--json", options->json);
-    download->add_flag("--wait", options->wait);
-    download->add_flag("-v,--verbose", options->verbose);
-    AddSavingOptions(download, &downloadSelection, options);
-
-    CLI::App* list = AddDumpCommand(&app, "list", options);
-    list->add_flag("--json", options->json);
-
-    CLI::App* exporting = AddDumpCommand(&app, "export", options);
-    exporting->add_option("--format", options->format);
-    AddSavingOptions(exporting, &exportSelection, options);
-
-    CLI::App* plot = AddDumpCommand(&app, "plot", options);
-    plot->add_option("--id", plotId)->required();
-    plot->add_option("--nth", plotNth);
-    plot->add_option("-o,--output", options->outputFile);
-
-    CLI::App* ports = app.add_subcommand("ports");
-
-    // The commands that say more than their output.
-    for (CLI::App* command : {download, exporting, plot, ports}) command->add_flag("-q,--quiet", options->quiet);
-
-    CLI::App* help = app.add_subcommand("help");
-    help->add_option("COMMAND", line->helpTopic);
-
     try {
+        app.formatter(std::make_shared<HelpTexts>());
+        app.allow_windows_style_options(false);
+        app.set_help_flag(HELP_OPTION);
+        app.set_version_flag(VERSION_OPTION, "zelkorva-cli " ZELKORVA_VERSION);
+        app.require_subcommand(1, 1);
+        for (size_t i = 0; i < commands.size(); ++i) AddCommand(&app, commands[i], &line->options, &parsed[i]);
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) {
             // --help and --version: their text is the output, so a failure to write it counts.
             app.exit(error);
-            return FlushStandardOutput() ? EXIT_OK : EXIT_OTHER;
+            return FlushStandardOutput() ? LINE_ANSWERED : LINE_FAILED;
         }
-        std::string what = error.what();
-        std::string first = argc >= 2 ? argv[1] : "";
-        if (argc < 2) what = "no command given";
-        else if (!FirstOptionProblem(first).empty()) what = FirstOptionProblem(first);
-        else if (first[0] != '-' && first != "help" && !IsCommandName(first)) what = "unknown command '" + first + "'";
-        return UsageError(what, CommandIn(argc, argv));
+        return UsageError(ParseProblem(app, error, argc, argv), CommandIn(argc, argv));
+    } catch (const CLI::Error& error) {
+        fprintf(stderr, "zelkorva-cli: the commands could not be set up: %s\n", error.what());
+        return LINE_FAILED;
     }
 
-    std::string problem;
-    if (help->parsed()) {
-        line->command = COMMAND_HELP;
-        if (!line->helpTopic.empty() && !IsCommandName(line->helpTopic))
-            return UsageError("no command '" + line->helpTopic + "'", "");
-    } else if (download->parsed()) {
-        line->command = COMMAND_DOWNLOAD;
-        problem = DownloadProblem(*options);
-        if (problem.empty()) problem = SelectionProblem(downloadSelection, options);
-        if (!problem.empty()) return UsageError(problem, "download");
-    } else if (list->parsed()) {
-        line->command = COMMAND_LIST;
-    } else if (exporting->parsed()) {
-        line->command = COMMAND_EXPORT;
-        problem = SelectionProblem(exportSelection, options);
-        if (problem.empty() && options->format != "text" && options->format != "csv")
-            problem = "--format takes text or csv";
-        if (!problem.empty()) return UsageError(problem, "export");
-    } else if (ports->parsed()) {
-        line->command = COMMAND_PORTS;
-    } else {
-        line->command = COMMAND_PLOT;
-        problem = PlotProblem(plotId, plotNth, options);
-        if (!problem.empty()) return UsageError(problem, "plot");
+    for (size_t i = 0; i < commands.size(); ++i) {
+        if (!parsed[i].app->parsed()) continue;
+        line->command = &commands[i];
+        std::string problem = CommandProblem(commands[i], parsed[i], &line->options);
+        if (!problem.empty()) return UsageError(problem, CommandIn(argc, argv));
+        return LINE_TO_RUN;
     }
-    return -1;
+    // The parser takes exactly one command, so this is only reached if it stops doing so.
+    return UsageError("no command given", "");
 }

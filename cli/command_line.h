@@ -1,23 +1,26 @@
-// zelkorva-cli's command line: which command, and its options, checked as far as the command line
-// alone can tell.
+// zelkorva-cli's command line: which command, and its options, read and checked from the command
+// table as far as the command line alone can tell.
 #ifndef ZELKORVA_CLI_COMMAND_LINE_H
 #define ZELKORVA_CLI_COMMAND_LINE_H
 
-#include <string>
-
 #include "cli_options.h"
+#include "command_table.h"
 
-enum CliCommand { COMMAND_HELP, COMMAND_DOWNLOAD, COMMAND_LIST, COMMAND_EXPORT, COMMAND_PLOT, COMMAND_PORTS };
-
-struct CommandLine {
-    CliCommand command;
-    CliOptions options;
-    std::string helpTopic;  // help: the command asked about, empty for the tool
+// What reading the command line came to.
+enum CommandLineResult {
+    LINE_TO_RUN,       // line->command is to run with line->options
+    LINE_ANSWERED,     // --help or --version, printed on standard output
+    LINE_USAGE_ERROR,  // said on standard error: what is wrong, the usage line, where to read more
+    LINE_FAILED,       // said on standard error: a help or version that could not be written
 };
 
-// Reads argc and argv into line. Returns -1 when the command is to run, or the exit code when the
-// command line itself ends the run: --help and --version (printed), or a usage error (one line
-// that says what is wrong, the command's usage line and where to read more, on standard error).
-int ParseCommandLine(int argc, char** argv, CommandLine* line);
+struct CommandLine {
+    const CommandRow* command = nullptr;
+    CliOptions options;
+};
+
+// Reads argc and argv into line; says on standard output or standard error whatever ends the run
+// before any command does.
+CommandLineResult ParseCommandLine(int argc, char** argv, CommandLine* line);
 
 #endif

@@ -10,7 +10,7 @@
 #include "messages.h"
 #include "serial_ports.h"
 
-int RunPorts()
+int RunPorts(const CliOptions&)
 {
     std::vector<SerialPortInfo> ports;
     Failure listed = ListSystemSerialPorts(&ports);

@@ -2,7 +2,9 @@
 #ifndef ZELKORVA_CLI_PORTS_COMMAND_H
 #define ZELKORVA_CLI_PORTS_COMMAND_H
 
-// Lists the ports; returns the exit code.
-int RunPorts();
+#include "cli_options.h"
+
+// Lists the ports (the options hold nothing for it); returns the exit code.
+int RunPorts(const CliOptions& options);
 
 #endif

@@ -9,8 +9,8 @@ packages=(
   g++-mingw-w64-i686 wine wine32:i386 xvfb imagemagick librsvg2-bin
   # scripts/package.sh and its tests: the MSI, signing, the zip, the .deb and its checks.
   wixl msitools osslsigncode openssl zip unzip dpkg-dev lintian man-db jq yq
-  # The test of the shell completions the .deb carries.
-  zsh
+  # The test of the shell completions the .deb carries, each shell run interactively.
+  zsh tmux
 )
 
 missing=()

@@ -2,12 +2,13 @@
 # The manual page says what the tool's own help says: the synopsis is the help's command lines,
 # one section per command in the same order, and the exit codes with the same words. When the
 # help changes, this names the place in packaging/zelkorva-cli.1.in to change with it. The page
-# also renders without warnings from groff, and has an entry for each environment variable the
-# help names.
-# Usage: check_man_page.sh ZELKORVA_CLI MANPAGE_IN
+# also renders without warnings from groff, has an entry for each environment variable the help
+# names, and under each command an entry for each of its options in the command table.
+# Usage: check_man_page.sh ZELKORVA_CLI COMMAND_TABLE_LISTING MANPAGE_IN
 set -euo pipefail
 cli=$1
-page_in=$2
+listing=$2
+page_in=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "check_man_page: $*" >&2; exit 1; }
@@ -50,4 +51,22 @@ for variable in $("$cli" help ports | grep -o 'ZELKORVA_[A-Z_]*' | sort -u) COLU
   grep -qx " *$variable" "$work/page-environment.txt" || fail "ENVIRONMENT has no entry for $variable"
 done
 grep -q "zelkorva-cli $version\." "$work/page.txt" || fail "the page does not give the version as $version"
+# Each command's options, as the table has them ("-o, --output DIR"), each the head of an entry in
+# the command's section (on a line of its own, or before its text when it is short); the help
+# option, which every command takes, has its own section.
+"$listing" >"$work/table.txt"
+sed -n '/^COMMANDS$/,/^[A-Z]/p' "$work/page.txt" >"$work/page-commands-section.txt"
+missing=0
+while IFS=$'\t' read -r kind command names value; do
+  [ "$kind" = option ] && [ "$names" != "-h --help" ] || continue
+  entry="${names// /, }${value:+ $value}"
+  awk -v command="$command" -v entry="$entry" '
+    /^   [a-z]/ { split($0, words, " "); inside = (words[1] == command); next }
+    inside { line = $0; sub(/^ +/, "", line); if (line == entry || index(line, entry " ") == 1) found = 1 }
+    END { exit found ? 0 : 1 }' "$work/page-commands-section.txt" || {
+    echo "check_man_page: the section on $command has no entry '$entry'" >&2
+    missing=1
+  }
+done <"$work/table.txt"
+[ "$missing" = 0 ] || fail "the page leaves out options of the command table"
 echo "the manual page agrees with the help: $(wc -l <"$work/help-commands.txt") commands, $(wc -l <"$work/help-codes.txt") exit codes"

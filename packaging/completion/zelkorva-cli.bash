@@ -2,9 +2,21 @@
 # folders and files where an option takes them, and for download the serial ports that
 # "zelkorva-cli ports" lists. Installed as /usr/share/bash-completion/completions/zelkorva-cli.
 
+# The ports that "zelkorva-cli ports" lists, one a line, that complete the word $1.
 _zelkorva_cli_ports()
 {
-    "${COMP_WORDS[0]}" ports 2>/dev/null | cut -f1
+    local IFS=$'\n'
+    compgen -W "$("${COMP_WORDS[0]}" ports 2>/dev/null | cut -f1)" -- "$1"
+}
+
+# Replies with the lines of a command's output, one reply each, so that a name with a space stays
+# one reply; as file names (quoted on the line, a folder with its '/') when the first argument
+# says so.
+_zelkorva_cli_reply()
+{
+    if [ "$1" = files ]; then compopt -o filenames 2>/dev/null; fi
+    shift
+    mapfile -t COMPREPLY < <("$@")
 }
 
 _zelkorva_cli()
@@ -24,9 +36,9 @@ _zelkorva_cli()
     done
     if [ -z "$command" ]; then
         if [[ $current == -* ]]; then
-            COMPREPLY=($(compgen -W "-h --help -V --version" -- "$current"))
+            _zelkorva_cli_reply words compgen -W "-h --help -V --version" -- "$current"
         else
-            COMPREPLY=($(compgen -W "$commands" -- "$current"))
+            _zelkorva_cli_reply words compgen -W "$commands" -- "$current"
         fi
         return
     fi
@@ -35,13 +47,13 @@ _zelkorva_cli()
     case $previous in
         -o | --output)
             if [ "$command" = plot ]; then
-                COMPREPLY=($(compgen -f -- "$current"))
+                _zelkorva_cli_reply files compgen -f -- "$current"
             else
-                COMPREPLY=($(compgen -d -- "$current"))
+                _zelkorva_cli_reply files compgen -d -- "$current"
             fi
             return ;;
-        --dump) COMPREPLY=($(compgen -f -- "$current")); return ;;
-        --format) COMPREPLY=($(compgen -W "text csv" -- "$current")); return ;;
+        --dump) _zelkorva_cli_reply files compgen -f -- "$current"; return ;;
+        --format) _zelkorva_cli_reply words compgen -W "text csv" -- "$current"; return ;;
         --ids | --id | --nth) return ;;
     esac
 
@@ -52,15 +64,17 @@ _zelkorva_cli()
         export) options="-o --output --ids --all --format --force -q --quiet -h --help" ;;
         plot) options="--id --nth -o --output -q --quiet -h --help" ;;
         ports) options="-q --quiet -h --help" ;;
-        help) COMPREPLY=($(compgen -W "$commands" -- "$current")); return ;;
+        help) options="-h --help" ;;
         *) return ;;
     esac
     if [[ $current == -* ]]; then
-        COMPREPLY=($(compgen -W "$options" -- "$current"))
+        _zelkorva_cli_reply words compgen -W "$options" -- "$current"
     elif [ "$command" = download ]; then
-        COMPREPLY=($(compgen -W "$(_zelkorva_cli_ports)" -- "$current"))
+        _zelkorva_cli_reply files _zelkorva_cli_ports "$current"
+    elif [ "$command" = help ]; then
+        _zelkorva_cli_reply words compgen -W "$commands" -- "$current"
     elif [ "$command" != ports ]; then
-        COMPREPLY=($(compgen -f -- "$current"))
+        _zelkorva_cli_reply files compgen -f -- "$current"
     fi
 }
 

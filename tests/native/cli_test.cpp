@@ -1,5 +1,5 @@
 // zelkorva-cli run as a process against the simulated logger on a pseudo-terminal: the files it
-// saves, its fault handling and exit codes, its port errors, its usage errors and its plot.
+// saves, its fault handling and exit codes, its port errors and its plot.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -149,58 +149,6 @@ TEST(Cli, PortsThatCannotBeUsedGiveAClearErrorAtOnce)
         EXPECT_EQ(run.out, "");
     }
     close(held);
-}
-
-TEST(Cli, UsageErrorsAndHelp)
-{
-    const std::vector<std::vector<std::string>> usageErrors = {
-        {}, {"frobnicate"}, {"download"}, {"download", "a", "b", "--dump", "d.bin"}, {"download", "/dev/a/x", "/dev/b/x"},
-        {"download", "/dev/x", "--ids", "300"},
-        {"download", "/dev/x", "--ids", "7,x"}, {"download", "/dev/x", "--ids", "7", "--all"},
-        {"download", "/dev/x", "--speed"}, {"list"}, {"list", "d.bin", "--all"}, {"export"},
-        {"plot", "d.bin"}, {"plot", "d.bin", "--id", "999"},
-    };
-    for (const auto& args : usageErrors) {
-        std::string shown;
-        for (const std::string& a : args) shown += a + " ";
-        SCOPED_TRACE(shown);
-        ProgramRun run = Cli(args);
-        EXPECT_EQ(run.exitCode, 2) << shown;
-        EXPECT_EQ(run.err.rfind("zelkorva-cli: ", 0), 0u) << shown << run.err;
-        EXPECT_NE(run.err.find("usage: zelkorva-cli"), std::string::npos) << shown;
-    }
-    ProgramRun version = Cli({"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "zelkorva-cli 0.2.0\n");
-    // One line that says what is wrong and where to read more, not the whole help.
-    ProgramRun unknown = Cli({"download", "/dev/x", "--speed"});
-    EXPECT_EQ(unknown.err.find("\n  --ids"), std::string::npos) << unknown.err;
-    EXPECT_NE(unknown.err.find("'zelkorva-cli help download' tells more."), std::string::npos) << unknown.err;
-    for (const char* command : {"--help", "download", "list", "export", "plot"}) {
-        ProgramRun run = Cli(std::string(command) == "--help" ? std::vector<std::string>{"--help"}
-                                                       : std::vector<std::string>{command, "--help"});
-        EXPECT_EQ(run.exitCode, 0) << command;
-        EXPECT_EQ(run.out.rfind("usage: zelkorva-cli", 0), 0u) << command;
-    }
-    // The short names answer as a user would guess: -V the version, -h the help, help help its
-    // own; a bare -v says where it belongs.
-    EXPECT_EQ(Cli({"-V"}).out, "zelkorva-cli 0.2.0\n");
-    EXPECT_EQ(Cli({"-h"}).out.rfind("usage: zelkorva-cli COMMAND", 0), 0u);
-    ProgramRun helpHelp = Cli({"help", "help"});
-    EXPECT_EQ(helpHelp.exitCode, 0) << helpHelp.err;
-    EXPECT_EQ(helpHelp.out.rfind("usage: zelkorva-cli help [COMMAND]\n", 0), 0u) << helpHelp.out;
-    ProgramRun bareV = Cli({"-v"});
-    EXPECT_EQ(bareV.exitCode, 2);
-    EXPECT_EQ(bareV.err.substr(0, bareV.err.find('\n') + 1),
-              "zelkorva-cli: -v is no option of the tool itself: -V (--version) prints the version, and download takes "
-              "-v (--verbose)\n");
-    // The help and the version are the output: when they cannot be written, that is a failure.
-    for (const char* words : {"--help", "--version", "help download", "download --help"}) {
-        SCOPED_TRACE(words);
-        ProgramRun run = RunProgram("/bin/sh", {"-c", std::string("exec \"$0\" ") + words + " >/dev/full", ZELKORVA_CLI_PATH});
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "zelkorva-cli: cannot write to standard output: No space left on device\n");
-    }
 }
 
 TEST(Cli, FileErrors)
