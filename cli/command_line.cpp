@@ -165,7 +165,7 @@ CommandLineResult ParseCommandLine(int argc, char** argv, CommandLine* line)
         if (error.get_exit_code() == 0) {
             // --help and --version: their text is the output, so a failure to write it counts.
             app.exit(error);
-            return FlushStandardOutput() ? LINE_ANSWERED : LINE_FAILED;
+            return FlushStandardOutput().code == 0 ? LINE_ANSWERED : LINE_FAILED;
         }
         return UsageError(ParseProblem(app, error, argc, argv), CommandIn(argc, argv));
     } catch (const CLI::Error& error) {

@@ -293,7 +293,7 @@ int Conclude(PortRun* run, const CliOptions& options, bool several)
     } else {
         if (several) printf("port: %s\n", transfer->port.c_str());
         PrintDatasetLines(survey);
-        if (!FlushStandardOutput()) files = EXIT_FILE;
+        if (FlushStandardOutput().code != 0) files = EXIT_FILE;
     }
     size_t datasets = survey.datasets.size();
     run->summary += Formatted(", %d dataset%s", (int)datasets, datasets == 1 ? "" : "s");
@@ -382,7 +382,7 @@ int RunDownload(const CliOptions& options)
         for (const std::unique_ptr<PortRun>& run : runs)
             Note("summary: %s%s (exit code %d)\n", run->label.c_str(), run->summary.c_str(), run->code);
     }
-    if (!FlushStandardOutput() && options.json) {
+    if (FlushStandardOutput().code != 0 && options.json) {
         for (std::unique_ptr<PortRun>& run : runs) run->code = FirstInPrecedence(run->code, EXIT_FILE);
     }
     if (StopRequested) return EXIT_INTERRUPTED;

@@ -116,5 +116,5 @@ int RunHelp(const CliOptions& options)
 {
     fputs(HelpFor(options.helpTopic).c_str(), stdout);
     // The help is the output: a help that could not be written is a failure.
-    return FlushStandardOutput() ? EXIT_OK : EXIT_OTHER;
+    return FlushStandardOutput().code == 0 ? EXIT_OK : EXIT_OTHER;
 }

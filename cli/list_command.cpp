@@ -20,6 +20,6 @@ int RunList(const CliOptions& options)
     if (options.json) WriteDumpJson(stdout, survey);
     else PrintDatasetLines(survey);
     int code = CheckDump(survey);
-    if (!FlushStandardOutput()) code = FirstInPrecedence(code, EXIT_FILE);
+    if (FlushStandardOutput().code != 0) code = FirstInPrecedence(code, EXIT_FILE);
     return code;
 }

@@ -7,7 +7,8 @@
 
 #include "../common/files.h"
 
-static bool StandardOutputFailed = false;
+// The first failed write to standard output; no failure while none has failed.
+static Failure StandardOutputFailure = {"", 0, 0};
 static bool Quiet = false;
 
 int Error(int code, const std::string& message)
@@ -63,12 +64,12 @@ std::string FileProblem(const std::string& path, const char* what, uint32_t syst
     return Quoted(path) + ": " + what + ": " + SystemReason(systemError);
 }
 
-bool FlushStandardOutput()
+Failure FlushStandardOutput()
 {
     uint32_t error = 0;
-    if (FlushStream(stdout, &error) == 0) return !StandardOutputFailed;
-    if (!StandardOutputFailed)
-        fprintf(stderr, "zelkorva-cli: cannot write to standard output: %s\n", SystemReason(error).c_str());
-    StandardOutputFailed = true;
-    return false;
+    int32_t result = FlushStream(stdout, &error);
+    if (result == 0 || StandardOutputFailure.code != 0) return StandardOutputFailure;
+    fprintf(stderr, "zelkorva-cli: cannot write to standard output: %s\n", SystemReason(error).c_str());
+    StandardOutputFailure = FileFailure(result, error);
+    return StandardOutputFailure;
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "../common/failure.h"
 #include "../common/printf_like.h"
 
 // Writes "zelkorva-cli: message" to standard error and returns code.
@@ -31,8 +32,8 @@ std::string SystemReason(uint32_t systemError);
 // "PATH: what: reason", the path Quoted and the reason the system's text for the error number.
 std::string FileProblem(const std::string& path, const char* what, uint32_t systemError);
 
-// Flushes standard output; false, said once on standard error with the system's reason, when
-// anything written to it failed.
-bool FlushStandardOutput();
+// Flushes standard output. When anything written to it failed, the first such failure, said once
+// on standard error with the system's reason; no failure otherwise.
+Failure FlushStandardOutput();
 
 #endif

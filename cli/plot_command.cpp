@@ -39,7 +39,7 @@ int Draw(const DatasetEntry& entry, const CliOptions& options)
                      "dataset " + std::to_string(options.plotId) + " holds no sample records: nothing to plot");
     if (options.outputFile == "-") {
         WriteDatasetSvg(stdout, entry);
-        return FlushStandardOutput() ? EXIT_OK : EXIT_FILE;
+        return FlushStandardOutput().code == 0 ? EXIT_OK : EXIT_FILE;
     }
     std::string path = options.outputFile;
     if (path.empty()) {

@@ -19,7 +19,7 @@ int RunPorts(const CliOptions&)
         printf("%s\t%s%s%s\n", port.name.c_str(), port.kind.c_str(), port.target.empty() ? "" : "\t",
                port.target.c_str());
     }
-    if (!FlushStandardOutput()) return EXIT_FILE;
+    if (FlushStandardOutput().code != 0) return EXIT_FILE;
     if (listed.code != 0)
         return Error(EXIT_OTHER, SerialDevFolder() + ": cannot list the serial ports: " + SystemReason(listed.systemError));
     if (ports.empty()) Note("no serial ports found\n");
