@@ -188,4 +188,42 @@ TEST(EndToEnd, AClosePassedDuringTheTransferWaitsForItAndThenEndsTheProgram)
     }
 }
 
+// A session that ends during a transfer: the program refuses the log-off, and when the session
+// ends all the same (a forced log-off, a shutdown) Windows ends the process as soon as the program
+// has answered WM_ENDSESSION, without the runtime's exit processing. The log's line on the
+// interrupted transfer is on disk by then.
+TEST(EndToEnd, ASessionsEndDuringTheTransferIsLoggedOnDiskBeforeTheProcessIsEnded)
+{
+    ScratchWorkingFolder scratch;
+    WriteSettingsFile();
+    RunningZelkorva program;
+    HWND window = program.Window();
+    ASSERT_NE(window, nullptr);
+    Connect(window, "COM16");
+    ASSERT_TRUE(ClickButton(window, ID_DOWNLOAD_BUTTON));
+    ASSERT_GT(WaitForProgressPast(window, 0), 0) << "the data did not begin to arrive";
+    DWORD_PTR answer = 1;
+    ASSERT_NE(SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, BOX_TIMEOUT_MS, &answer),
+              0);
+    EXPECT_EQ(answer, 0u) << "a log-off during the transfer is refused";
+    ASSERT_NE(SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, BOX_TIMEOUT_MS, &answer),
+              0);
+    // As Windows ends it: at once, while the transfer still runs.
+    EXPECT_GT(WaitForProgressPast(window, 0), 0) << "the transfer had ended before the session did";
+    EXPECT_EQ(program.Wait(0).exitCode, -1) << "the program was not ended from outside";
+
+    std::string log = ReadBytes("logfile.txt");
+    const std::string said = "The session ended during the transfer: ";
+    size_t at = log.find(said);
+    ASSERT_NE(at, std::string::npos) << log;
+    int arrived = -1, announced = -1;
+    char end[32] = "";
+    ASSERT_EQ(sscanf(log.c_str() + at + said.size(), "%d of %d%31[^\n]", &arrived, &announced, end), 3) << log;
+    EXPECT_STREQ(end, " bytes had arrived.\r");
+    EXPECT_GE(arrived, 1);
+    EXPECT_LT(arrived, 35205);
+    EXPECT_EQ(announced, 35205);
+    EXPECT_EQ(log.compare(log.size() - 2, 2, "\r\n"), 0) << "the log ends inside a line: " << log;
+}
+
 }  // namespace
