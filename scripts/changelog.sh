@@ -29,10 +29,13 @@ case $mode in notes | date | debian) ;; *) echo "changelog: no such mode: $mode"
 # for a continuation line.
 records=$(awk -v wanted="$version" -v file="$file" '
   function bad(what) { printf "changelog: %s:%d: %s\n", file, NR, what > "/dev/stderr"; failed = 1; exit 1 }
-  function close_group() { if (group != "" && !group_items) bad("the group \"" group "\" above this line has no items") }
+  function close_group() {
+    if (group != "" && !group_items) bad("the group \"" group "\" above this line has no items")
+  }
   function close_section() {
     close_group()
-    if (section != "" && section != "Unreleased" && !section_items) bad("the section of " section " above this line has no items")
+    if (section != "" && section != "Unreleased" && !section_items)
+      bad("the section of " section " above this line has no items")
   }
   /^## / {
     close_section()
@@ -68,7 +71,11 @@ records=$(awk -v wanted="$version" -v file="$file" '
     if (on) print "i", substr($0, 3)
     next
   }
-  /^  [^ ]/ { if (!group_items) bad("a continuation line before the first item"); if (on) print "c", substr($0, 3); next }
+  /^  [^ ]/ {
+    if (!group_items) bad("a continuation line before the first item")
+    if (on) print "c", substr($0, 3)
+    next
+  }
   { bad("a line that is neither a heading, an item nor its continuation") }
   END {
     if (failed) exit 1
