@@ -176,9 +176,9 @@ TEST_F(LinkTest, ANullOrOverlongNameOpensNothing)
 }
 
 
-// The state as a port that another program configured on real hardware would give it: Wine's
-// serial layer on a pty keeps only CTS flow control of these (software flow control and the NUL
-// filter read back as off whatever was set).
+// The state as a port that another program configured on real hardware would give it. Of these,
+// Wine's serial layer on a pty keeps CTS flow control and software flow control from one handle to
+// the next, but not the others: the NUL filter, for one, reads back as off whatever was set.
 BOOL WINAPI ReadStateLeftByAnotherProgram(HANDLE port, LPDCB state)
 {
     if (!GetCommState(port, state)) return FALSE;
