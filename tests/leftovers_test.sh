@@ -57,7 +57,7 @@ mkdir -p "$work/program"
   (cd "$4/program" && wine start /unix "$3/zelkorva.exe" </dev/null >/dev/null 2>&1)
   wine "$3/zelkorva-driver.exe" wait-window 60000 </dev/null || { echo "no window" >&2; exit 1; }
   for proc in /proc/[0-9]*; do
-    if tr "\0" "\n" <"$proc/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+    if tr "\0" "\n" 2>/dev/null <"$proc/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
       echo "${proc#/proc/} $(cut -d" " -f22 "$proc/stat" 2>/dev/null) $(cat "$proc/comm" 2>/dev/null)"
     fi
   done >"$4/wine-processes.txt"
