@@ -149,8 +149,8 @@ say "wrote $dist/$name.zip"
 [ -z "$zip_only" ] || exit 0
 
 bash "$root/scripts/make-msi.sh" "$stage" "$version" "$dist/$name.msi"
-# The MSI's signature also covers its storages' metadata (MsiDigitalSignatureEx), which Windows
-# Installer and the tools that check an MSI before deploying it expect of a signed package.
+# The MSI's signature covers its storages' metadata too (MsiDigitalSignatureEx), not only the
+# streams' contents, so that no change of its structure goes unseen by a check of the signature.
 [ -z "$signing" ] || sign_file "$dist/$name.msi" -add-msi-dse
 say "wrote $dist/$name.msi"
 
