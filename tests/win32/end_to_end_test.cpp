@@ -144,6 +144,19 @@ int WaitForProgressPast(HWND window, int position)
     return -1;
 }
 
+// Connects to COM16, whose logger sends 35,205 bytes at the line rate (about three seconds of
+// data), clicks "Ladda ner" and waits until the data begins to arrive: the bar's position then, -1
+// when none came. A failure points at the caller's line.
+int BeginPacedDownload(HWND window, const char* file = __builtin_FILE(), int line = __builtin_LINE())
+{
+    ::testing::ScopedTrace caller(file, line, "BeginPacedDownload");
+    Connect(window, "COM16");
+    EXPECT_TRUE(ClickButton(window, ID_DOWNLOAD_BUTTON));
+    int position = WaitForProgressPast(window, 0);
+    EXPECT_GT(position, 0) << "the data did not begin to arrive";
+    return position;
+}
+
 TEST(EndToEnd, AClosePassedDuringTheTransferWaitsForItAndThenEndsTheProgram)
 {
     // The title bar's close button and the taskbar's Close post SC_CLOSE; another program, or the
@@ -159,11 +172,8 @@ TEST(EndToEnd, AClosePassedDuringTheTransferWaitsForItAndThenEndsTheProgram)
         RunningZelkorva program;
         HWND window = program.Window();
         ASSERT_NE(window, nullptr);
-        // A logger that sends 35,205 bytes at the line rate: about three seconds of data.
-        Connect(window, "COM16");
-        ASSERT_TRUE(ClickButton(window, ID_DOWNLOAD_BUTTON));
-        int position = WaitForProgressPast(window, 0);
-        ASSERT_GT(position, 0) << "the data did not begin to arrive";
+        int position = BeginPacedDownload(window);
+        ASSERT_GT(position, 0);
         if (c.sent) {
             DWORD_PTR result = 0;
             ASSERT_NE(SendMessageTimeoutA(window, WM_CLOSE, 0, 0, SMTO_NORMAL, BOX_TIMEOUT_MS, &result), 0);
@@ -199,9 +209,7 @@ TEST(EndToEnd, ASessionsEndDuringTheTransferIsLoggedOnDiskBeforeTheProcessIsEnde
     RunningZelkorva program;
     HWND window = program.Window();
     ASSERT_NE(window, nullptr);
-    Connect(window, "COM16");
-    ASSERT_TRUE(ClickButton(window, ID_DOWNLOAD_BUTTON));
-    ASSERT_GT(WaitForProgressPast(window, 0), 0) << "the data did not begin to arrive";
+    ASSERT_GT(BeginPacedDownload(window), 0);
     DWORD_PTR answer = 1;
     ASSERT_NE(SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, BOX_TIMEOUT_MS, &answer),
               0);
