@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Makes the per-user installer from a folder that holds the files to install (zelkorva.exe,
 # zelkorva-cli.exe, LICENSE.txt, README.txt, zelkorva.cfg), with packaging/zelkorva.wxs and wixl,
-# then sets with msibuild what wixl 0.101 leaves out:
-#   - the exes' file versions in the File table, read from their version blocks, so that Windows
-#     Installer compares an installed exe with the new one by version;
+# then sets with msibuild what wixl 0.101 leaves out or writes wrongly:
+#   - the database's code page, 1252, in which wixl writes the strings but marks neutral (0), so
+#     that a Windows of another ANSI code page reads the Swedish texts as they are written; and
+#     the summary's template language, the product's (wixl writes 1033 whatever it is told);
+#   - the exes' file versions and languages in the File table, read from their version blocks, so
+#     that Windows Installer compares an installed exe with the new one by version, and no file
+#     hash for them (a versioned file is compared by its version, never by a hash: ICE60);
 #   - Permanent and NeverOverwrite on the default settings file's component: installed only when
 #     there is no zelkorva.cfg, and left at uninstall like the user's other files;
 #   - the inclusive maximum on the upgrade row, so that another build of the same version removes
@@ -39,6 +43,18 @@ file_version() {
   echo "${words[1]}.${words[0]}.${words[3]}.${words[2]}"
 }
 
+# The language of an exe, as a decimal number, from its version block's Translation value: the
+# key "Translation" in UTF-16 with its terminator, padded to 32 bits, then the language and the
+# code page (16 bits each). The value's structure starts 6 bytes before the key, on 32 bits.
+file_language() {
+  local at value
+  at=$(LC_ALL=C grep -obUaP 'T\x00r\x00a\x00n\x00s\x00l\x00a\x00t\x00i\x00o\x00n\x00\x00\x00' "$1" |
+    head -n 1 | cut -d: -f1) || true
+  [ -n "$at" ] || fail "no Translation in the version block of $1"
+  value=$(((at - 6 + 30 + 3) / 4 * 4))
+  od -An -tu2 -j "$value" -N 2 "$1" | tr -d ' '
+}
+
 # wixl finds the sources relative to the folder it runs in: a copy with the icon beside them.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -67,9 +83,24 @@ edit_table() {
   (cd "$work/tables" && msibuild "$output" -i "$1.idt")
 }
 
+# The database's code page: the one wixl wrote its strings in (the .wxs's Codepage).
+printf '\n\n1252\t_ForceCodepage\n' >"$work/tables/_ForceCodepage.idt"
+(cd "$work/tables" && msibuild "$output" -i _ForceCodepage.idt)
+# The template "platform;language" with the product's language; msibuild -s sets the subject,
+# the author, the template and the revision number together, so the others are passed as they are.
+summary() { msiinfo suminfo "$output" | sed -n "s/^$1: //p"; }
+language=$(msiinfo export "$output" Property | tr -d '\r' | awk -F '\t' '$1 == "ProductLanguage" { print $2 }')
+[ -n "$language" ] || fail "no ProductLanguage in $output"
+msibuild "$output" -s "$(summary Subject)" "$(summary Author)" "Intel;$language" "$(summary 'Revision number (UUID)')"
+
 gui_version=$(file_version "$work/files/zelkorva.exe")
 cli_version=$(file_version "$work/files/zelkorva-cli.exe")
-edit_table File "\$2 == \"ProgramGui\" { \$5 = \"$gui_version\" } \$2 == \"ProgramCli\" { \$5 = \"$cli_version\" } { print }"
+gui_language=$(file_language "$work/files/zelkorva.exe")
+cli_language=$(file_language "$work/files/zelkorva-cli.exe")
+edit_table File "\$2 == \"ProgramGui\" { \$5 = \"$gui_version\"; \$6 = \"$gui_language\" }
+  \$2 == \"ProgramCli\" { \$5 = \"$cli_version\"; \$6 = \"$cli_language\" } { print }"
+# wixl hashes every file; Windows Installer takes a hash only for an unversioned file.
+edit_table MsiFileHash '$1 != "zelkorva.exe" && $1 != "zelkorva_cli.exe" { print }'
 # 16 Permanent + 128 NeverOverwrite; the key path is the file (no registry key-path bit).
 edit_table Component '$1 == "DefaultSettings" { $4 = 144 } { print }'
 # 1 migrate features + 512 the maximum version included.

@@ -13,8 +13,9 @@
 # address is ZELKORVA_RELEASE_URL (the folder the release's files are published in) and their home
 # page ZELKORVA_HOMEPAGE. With ZELKORVA_SIGN_CERT and ZELKORVA_SIGN_KEY (PEM files;
 # ZELKORVA_SIGN_PASS for an encrypted key, ZELKORVA_TIMESTAMP_URL for an RFC 3161 time-stamp
-# server) the two exes and the MSI are signed with osslsigncode; without them the release is
-# unsigned, and this says so, as it says when the signatures have no time stamp.
+# server) the two exes and the MSI are signed with osslsigncode (the MSI with its
+# MsiDigitalSignatureEx); without them the release is unsigned, and this says so, as it says when
+# the signatures have no time stamp and when the manifests' addresses are still the placeholders.
 # The exes' file version ends in the build number, the commit count.
 # Two unsigned runs on one commit give byte-identical zips: the linker's time stamps and the zip's
 # file times are SOURCE_DATE_EPOCH (default: the time of the last commit).
@@ -72,6 +73,23 @@ version=$(sed -n 's/^#define ZELKORVA_VERSION_TEXT "\(.*\)"$/\1/p' "$build/win32
 # The release's changes must be written down before it goes out.
 notes=$(bash "$root/scripts/changelog.sh" notes "$version") || exit 1
 release_date=$(bash "$root/scripts/changelog.sh" date "$version")
+# The manifests' addresses. The defaults are placeholders (a .invalid name never resolves), and
+# manifests that carry one cannot be submitted as they are: said here, as an unsigned release is.
+release_url=${ZELKORVA_RELEASE_URL:-https://zelkorva.invalid/releases/$version}
+release_url=${release_url%/}
+homepage=${ZELKORVA_HOMEPAGE:-https://zelkorva.invalid/}
+placeholder() {
+  local host=${1#*://}
+  host=${host%%/*}
+  host=${host%%:*}
+  case $host in invalid | *.invalid) return 0 ;; *) return 1 ;; esac
+}
+if [ -z "$zip_only" ]; then
+  ! placeholder "$release_url" ||
+    say "the winget and Scoop manifests point at the placeholder address $release_url: set ZELKORVA_RELEASE_URL for a real release"
+  ! placeholder "$homepage" ||
+    say "the winget and Scoop manifests name the placeholder home page $homepage: set ZELKORVA_HOMEPAGE for a real release"
+fi
 
 # The native half: the tool that writes the default zelkorva.cfg, and later the .deb's program.
 cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
@@ -85,22 +103,29 @@ rm -rf "$stage"
 mkdir -p "$stage"
 cp "$build/win32/bin/zelkorva.exe" "$build/win32/bin/zelkorva-cli.exe" "$stage"/
 sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
-# The read-me in the code page of the program's texts, which Notepad reads on every Windows.
-sed "s/@VERSION@/$version/g; s/\$/\r/" "$root/packaging/README.txt" | iconv -f UTF-8 -t CP1252 >"$stage/README.txt"
+# The read-me in UTF-8 with a byte order mark, which Notepad reads as UTF-8 on every Windows
+# whatever its ANSI code page, and with CR LF lines.
+{
+  printf '\xef\xbb\xbf'
+  sed "s/@VERSION@/$version/g; s/\$/\r/" "$root/packaging/README.txt"
+} >"$stage/README.txt"
 # The settings file as the program's writer makes it on Windows: its lines end in CR LF there.
 "$build/native/bin/make_default_settings" "$build/zelkorva.cfg"
 sed 's/$/\r/' "$build/zelkorva.cfg" >"$stage/zelkorva.cfg"
 
-# sign_file FILE: Authenticode signature with SHA-256, time-stamped when a server is given.
+# sign_file FILE [OPTION...]: Authenticode signature with SHA-256, time-stamped when a server is
+# given, with osslsigncode's further options.
 sign_file() {
-  local options=(-certs "$ZELKORVA_SIGN_CERT" -key "$ZELKORVA_SIGN_KEY" -h sha256 -n "Zelkorva Downloader")
+  local file=$1
+  shift
+  local options=(-certs "$ZELKORVA_SIGN_CERT" -key "$ZELKORVA_SIGN_KEY" -h sha256 -n "Zelkorva Downloader" "$@")
   [ -z "${ZELKORVA_SIGN_PASS:-}" ] || options+=(-pass "$ZELKORVA_SIGN_PASS")
   [ -z "${ZELKORVA_TIMESTAMP_URL:-}" ] || options+=(-ts "$ZELKORVA_TIMESTAMP_URL")
-  if ! osslsigncode sign "${options[@]}" -in "$1" -out "$1.signed" >"$build/sign.log" 2>&1; then
-    say "signing $(basename "$1") failed: $(cat "$build/sign.log")"
+  if ! osslsigncode sign "${options[@]}" -in "$file" -out "$file.signed" >"$build/sign.log" 2>&1; then
+    say "signing $(basename "$file") failed: $(cat "$build/sign.log")"
     exit 1
   fi
-  mv "$1.signed" "$1"
+  mv "$file.signed" "$file"
 }
 if [ -n "$signing" ]; then
   sign_file "$stage/zelkorva.exe"
@@ -124,7 +149,9 @@ say "wrote $dist/$name.zip"
 [ -z "$zip_only" ] || exit 0
 
 bash "$root/scripts/make-msi.sh" "$stage" "$version" "$dist/$name.msi"
-[ -z "$signing" ] || sign_file "$dist/$name.msi"
+# The MSI's signature covers its storages' metadata too (MsiDigitalSignatureEx), not only the
+# streams' contents, so that no change of its structure goes unseen by a check of the signature.
+[ -z "$signing" ] || sign_file "$dist/$name.msi" -add-msi-dse
 say "wrote $dist/$name.msi"
 
 # Linux: the command-line tool as a Debian package, hardened as Debian builds its own.
@@ -171,11 +198,9 @@ say "wrote $dist/zelkorva-cli_${version}_amd64.deb"
 printf '%s\n' "$notes" >"$dist/zelkorva-$version-release-notes.md"
 hash_of() { sha256sum "$1" | cut -d' ' -f1; }
 property_of() { msiinfo export "$dist/$name.msi" Property | tr -d '\r' | awk -F '\t' -v name="$1" '$1 == name { print $2 }'; }
-release_url=${ZELKORVA_RELEASE_URL:-https://zelkorva.invalid/releases/$version}
-release_url=${release_url%/}
 fill_in() {
   sed -e "s|@VERSION@|$version|g" -e "s|@RELEASE_URL@|$release_url|g" \
-    -e "s|@HOMEPAGE@|${ZELKORVA_HOMEPAGE:-https://zelkorva.invalid/}|g" -e "s|@RELEASE_DATE@|$release_date|g" \
+    -e "s|@HOMEPAGE@|$homepage|g" -e "s|@RELEASE_DATE@|$release_date|g" \
     -e "s|@MSI_SHA256@|$(hash_of "$dist/$name.msi" | tr a-f A-F)|g" -e "s|@ZIP_SHA256@|$(hash_of "$dist/$name.zip")|g" \
     -e "s|@PRODUCT_CODE@|$(property_of ProductCode)|g" -e "s|@UPGRADE_CODE@|$(property_of UpgradeCode)|g" "$1"
 }

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the three configurations, then runs the native
 # tests, a short run of each fuzz target and the Windows tests under Wine (private prefix, private
-# Xvfb) in one CTest run.
+# Xvfb) in one CTest run, and returns once no process that the run started is left.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" all
+if [ -z "${ZELKORVA_TESTS_KEPT:-}" ]; then
+  bash "$root/scripts/setup.sh"
+  bash "$root/scripts/build.sh" all
+  # The tests run under the keeper the build has just made: Wine starts each Windows process so
+  # that it is nobody's child, and without it the last ones would stay behind the run as zombies
+  # until the system's init collects them. The keeper returns once every one has ended.
+  ZELKORVA_TESTS_KEPT=1 exec "$root/build/native/bin/reap_descendants" bash "$root/scripts/test.sh" "$@"
+fi
+unset ZELKORVA_TESTS_KEPT
 
 # One CTest run over both build trees, so one summary closes the output.
 cat >"$root/build/CTestTestfile.cmake" <<'CTEST'

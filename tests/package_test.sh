@@ -87,6 +87,11 @@ bash "$root/scripts/package.sh" --build "$work/release" --dist "$work/dist" 2>"$
   fail "package.sh failed: $(cat "$work/package.err")"
 grep -qx "package: no ZELKORVA_SIGN_CERT and ZELKORVA_SIGN_KEY: the release is unsigned" "$work/package.err" ||
   fail "an unsigned release does not say so: $(cat "$work/package.err")"
+# Its manifests carry the placeholder addresses, and it says so.
+grep -qxF "package: the winget and Scoop manifests point at the placeholder address https://zelkorva.invalid/releases/$version: set ZELKORVA_RELEASE_URL for a real release" \
+  "$work/package.err" || fail "a release for the placeholder address does not say so: $(cat "$work/package.err")"
+grep -qxF "package: the winget and Scoop manifests name the placeholder home page https://zelkorva.invalid/: set ZELKORVA_HOMEPAGE for a real release" \
+  "$work/package.err" || fail "a release with the placeholder home page does not say so: $(cat "$work/package.err")"
 msi=$work/dist/zelkorva-$version-win32.msi
 zip=$work/dist/zelkorva-$version-win32.zip
 deb=$work/dist/zelkorva-cli_${version}_amd64.deb
@@ -114,10 +119,14 @@ mkdir -p "$work/signing"
 openssl req -x509 -newkey rsa:2048 -days 2 -subj "/CN=Zelkorva test signing" \
   -addext "extendedKeyUsage=codeSigning" -addext "keyUsage=digitalSignature" \
   -keyout "$work/signing/key.pem" -passout pass:throw-away -out "$work/signing/cert.pem" 2>/dev/null
+# The signed release is made for its real addresses (the folder given with its closing slash).
+signed_url=https://downloads.example.org/zelkorva/$version
 ZELKORVA_SIGN_CERT=$work/signing/cert.pem ZELKORVA_SIGN_KEY=$work/signing/key.pem ZELKORVA_SIGN_PASS=throw-away \
+  ZELKORVA_RELEASE_URL=$signed_url/ ZELKORVA_HOMEPAGE=https://example.org/zelkorva/ \
   bash "$root/scripts/package.sh" --build "$work/release" --dist "$work/dist-signed" 2>"$work/package-signed.err" ||
   fail "package.sh with a certificate failed: $(cat "$work/package-signed.err")"
 ! grep -q unsigned "$work/package-signed.err" || fail "a signed release says it is unsigned"
+! grep -q placeholder "$work/package-signed.err" || fail "a release for real addresses warns: $(cat "$work/package-signed.err")"
 # The throw-away certificate is valid for two days: the warning names the day it ends.
 expiry=$(date -u -d "$(openssl x509 -enddate -noout -in "$work/signing/cert.pem" | sed 's/^notAfter=//')" +%Y-%m-%d)
 grep -qxF "package: no ZELKORVA_TIMESTAMP_URL: the signatures end with the certificate, on $expiry" \
@@ -139,6 +148,16 @@ for file in "$unsigned/zelkorva.exe" "$unsigned/zelkorva-cli.exe" "$msi"; do
     fail "$(basename "$file") of the unsigned release carries a signature"
   fi
 done
+# The signed MSI's signature covers the storages' metadata too (MsiDigitalSignatureEx), and
+# verifies over it.
+osslsigncode verify -CAfile "$work/signing/cert.pem" -in "$work/dist-signed/zelkorva-$version-win32.msi" \
+  >"$work/signing/verify-msi.txt" 2>&1 || fail "the signed MSI does not verify"
+# The MSI's streams by name, without the \005 in front of the summary's and the signatures'.
+msi_streams() { msiinfo streams "$1" | tr -d '\r\005'; }
+msi_streams "$work/dist-signed/zelkorva-$version-win32.msi" | grep -qx MsiDigitalSignatureEx &&
+  grep -q "^Calculated MsiDigitalSignatureEx" "$work/signing/verify-msi.txt" ||
+  fail "the signed MSI has no MsiDigitalSignatureEx: $(msi_streams "$work/dist-signed/zelkorva-$version-win32.msi")"
+! msi_streams "$msi" | grep -q DigitalSignature || fail "the unsigned MSI carries signature streams"
 
 # A certificate without its key is refused, not turned into an unsigned release.
 if ZELKORVA_SIGN_CERT=$work/signing/cert.pem bash "$root/scripts/package.sh" --build "$work/release" \
@@ -168,6 +187,8 @@ yaml_value() { yq -r "$2" "$1"; }
 msi_property() { msiinfo export "$1" Property | tr -d '\r' | awk -F '\t' -v name="$2" '$1 == name { print $2 }'; }
 for release in dist dist-signed; do
   files=$work/$release
+  url=https://zelkorva.invalid/releases/$version homepage=https://zelkorva.invalid/
+  [ "$release" = dist ] || url=$signed_url homepage=https://example.org/zelkorva/
   (cd "$files" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS of $release does not verify"
   diff -u <(release_files | grep -vx SHA256SUMS) <(awk '{ print $2 }' "$files/SHA256SUMS" | LC_ALL=C sort) ||
     fail "SHA256SUMS of $release does not name every file (- expected, + found)"
@@ -176,7 +197,7 @@ for release in dist dist-signed; do
   installer=$files/winget/Zelkorva.Downloader.installer.yaml
   [ "$(yaml_value "$installer" '.Installers[0].InstallerSha256')" = "${msi_hash^^}" ] ||
     fail "the winget manifest of $release has another MSI hash"
-  [ "$(yaml_value "$installer" '.Installers[0].InstallerUrl')" = "https://zelkorva.invalid/releases/$version/zelkorva-$version-win32.msi" ] ||
+  [ "$(yaml_value "$installer" '.Installers[0].InstallerUrl')" = "$url/zelkorva-$version-win32.msi" ] ||
     fail "the winget manifest of $release has another installer address: $(cat "$installer")"
   product_code=$(msi_property "$files/zelkorva-$version-win32.msi" ProductCode)
   [ "$(yaml_value "$installer" '.Installers[0].ProductCode, .AppsAndFeaturesEntries[0].ProductCode' | sort -u)" = "$product_code" ] ||
@@ -189,15 +210,18 @@ for release in dist dist-signed; do
   done
   scoop=$files/scoop/zelkorva.json
   [ "$(jq -r .version "$scoop")" = "$version" ] && [ "$(jq -r .hash "$scoop")" = "$zip_hash" ] &&
-    [ "$(jq -r .url "$scoop")" = "https://zelkorva.invalid/releases/$version/zelkorva-$version-win32.zip" ] &&
+    [ "$(jq -r .url "$scoop")" = "$url/zelkorva-$version-win32.zip" ] && [ "$(jq -r .homepage "$scoop")" = "$homepage" ] &&
     [ "$(jq -r .extract_dir "$scoop")" = "zelkorva-$version-win32" ] && [ "$(jq -r .persist "$scoop")" = zelkorva.cfg ] ||
     fail "the Scoop manifest of $release does not match its zip: $(cat "$scoop")"
   # The notes are CHANGELOG.md's section for this version, in the locale manifest too.
   notes=$files/zelkorva-$version-release-notes.md
-  diff -u <(sed -n "/^## $version - /,/^## /{/^## /d;/^\$/d;p}" "$root/CHANGELOG.md") "$notes" ||
+  diff -u <(sed -n "/^## \[$version\] - /,/^## /{/^## /d;p}" "$root/CHANGELOG.md" | sed -e '/./,$!d' |
+    tac | sed -e '/./,$!d' | tac) "$notes" ||
     fail "the release notes of $release are not CHANGELOG.md's section for $version"
   diff -u "$notes" <(yaml_value "$files/winget/Zelkorva.Downloader.locale.en-US.yaml" .ReleaseNotes) ||
     fail "the winget release notes of $release differ (- notes, + manifest)"
+  [ "$(yaml_value "$files/winget/Zelkorva.Downloader.locale.en-US.yaml" '[.PublisherUrl, .PackageUrl] | join(" ")')" = \
+    "$homepage $homepage" ] || fail "the winget locale manifest of $release names another home page"
 done
 cmp -s "$work/dist/winget/Zelkorva.Downloader.installer.yaml" "$work/dist-signed/winget/Zelkorva.Downloader.installer.yaml" &&
   fail "the signed and the unsigned release have the same installer manifest"
@@ -214,10 +238,25 @@ settings_attributes=$(table_rows Component | awk -F '\t' '$1 == "DefaultSettings
   fail "the settings file's component is not kept by the file"
 upgrade_attributes=$(table_rows Upgrade | awk -F '\t' '$7 == "WIX_UPGRADE_DETECTED" { print $5 }')
 (( upgrade_attributes & 512 )) || fail "the upgrade row does not include its maximum version (attributes ${upgrade_attributes:-missing})"
-diff -u - <(table_rows File | awk -F '\t' '$5 != "" { print $3, $5 }') <<VERSIONS || fail "the File table's versions (- expected, + found)"
-zelkorva.exe $version.$git_count
-zelkorva-cli.exe $version.$git_count
+# The exes by their versions and their version blocks' language (ICE60), the other files by
+# their hashes: Windows Installer takes a versioned file's hash for a fault.
+diff -u - <(table_rows File | awk -F '\t' '$5 != "" || $6 != "" { print $3, $5, $6 }') <<VERSIONS ||
+zelkorva.exe $version.$git_count 1053
+zelkorva-cli.exe $version.$git_count 1053
 VERSIONS
+  fail "the File table's versions and languages (- expected, + found)"
+diff -u - <(table_rows MsiFileHash | cut -f1 | LC_ALL=C sort) <<HASHED || fail "the files with a hash (- expected, + found)"
+LICENSE.txt
+README.txt
+zelkorva.cfg
+HASHED
+# The strings are in Windows-1252, and the database says so, so that a Windows of another ANSI
+# code page shows them right; the summary gives the product's language.
+# (msiinfo ends that export with a NUL byte.)
+code_page=$(msiinfo export "$msi" _ForceCodepage | tr -d '\r\0' | sed -n 's/\t_ForceCodepage$//p')
+[ "$code_page" = 1252 ] || fail "the database's code page is ${code_page:-missing}, not 1252"
+[ "$(msiinfo suminfo "$msi" | sed -n 's/^Template: //p')" = "Intel;1053" ] ||
+  fail "the summary's template: $(msiinfo suminfo "$msi" | grep Template)"
 
 # Per user: no ALLUSERS, and the summary's word count says no elevated rights are needed (8).
 if msiinfo export "$msi" Property | grep -q '^ALLUSERS'; then fail "the MSI sets ALLUSERS: not a per-user package"; fi
@@ -238,9 +277,17 @@ unzip -p "$zip" "$top/LICENSE.txt" | cmp -s - <(sed 's/$/\r/' "$root/LICENSE") |
 default_settings=$'baudrate 115200\r\ndatabits 8\r\nparity none\r\nstopbits 1\r\nflowcontrol none\r\n'
 unzip -p "$zip" "$top/zelkorva.cfg" | cmp -s - <(printf '%s' "$default_settings") ||
   fail "the zip's zelkorva.cfg: $(unzip -p "$zip" "$top/zelkorva.cfg" | od -c | head)"
-# The read-me in Windows-1252, with its version and the Swedish names as Windows shows them.
+# The read-me in UTF-8 with a byte order mark, as Notepad reads it on any Windows, its lines
+# ending in CR LF (no LF alone, no CR alone), with its version and the Swedish names as Windows
+# shows them.
 unzip -p "$zip" "$top/README.txt" >"$work/readme.txt"
-iconv -f CP1252 -t UTF-8 "$work/readme.txt" | tr -d '\r' >"$work/readme-utf8.txt" || fail "README.txt is not Windows-1252"
+[ "$(head -c 3 "$work/readme.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README.txt does not begin with a UTF-8 byte order mark"
+iconv -f UTF-8 -t UTF-8 "$work/readme.txt" >/dev/null 2>&1 || fail "README.txt is not UTF-8"
+[ "$(tail -c 2 "$work/readme.txt" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "README.txt's last line does not end in CR LF"
+[ "$(tr -cd '\n' <"$work/readme.txt" | wc -c)" = "$(grep -c $'\r$' "$work/readme.txt")" ] &&
+  [ "$(tr -cd '\r' <"$work/readme.txt" | wc -c)" = "$(tr -cd '\n' <"$work/readme.txt" | wc -c)" ] ||
+  fail "README.txt has lines that do not end in CR LF"
+tail -c +4 "$work/readme.txt" | tr -d '\r' >"$work/readme-utf8.txt"
 for line in "Version $version" '"Portar (COM och LPT)" ("Ports (COM & LPT)")' '"Töm enhet" asks for confirmation'; do
   grep -qF "$line" "$work/readme-utf8.txt" || fail "README.txt lacks: $line"
 done

@@ -1,4 +1,4 @@
-// Draws the program's pictures: the application icon (16, 32 and 48 pixels, 32 bpp with alpha) and
+// Draws the program's pictures: the application icon (16, 32, 48 and 256 pixels, 32 bpp with alpha) and
 // the 256 x 128 logo bitmap (24 bpp, bottom-up). Deterministic, so the committed files can be checked.
 //
 // Usage: make_images ICON_PATH BITMAP_PATH
@@ -203,8 +203,9 @@ std::string IconFile(const std::vector<Canvas>& images)
     for (const Canvas& c : images) bodies.push_back(IconImage(c));
     uint32_t offset = 6 + 16 * (uint32_t)images.size();
     for (size_t i = 0; i < images.size(); ++i) {
-        out += (char)images[i].width;
-        out += (char)images[i].height;
+        // One byte each: 256 is written as 0.
+        out += (char)(images[i].width & 0xFF);
+        out += (char)(images[i].height & 0xFF);
         out += '\0';  // no palette
         out += '\0';
         Put16(out, 1);
@@ -255,7 +256,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: make_images ICON_PATH BITMAP_PATH\n");
         return 2;
     }
-    std::vector<Canvas> icons = {DrawIcon(16), DrawIcon(32), DrawIcon(48)};
+    // 256 pixels for Explorer's large icons and high-DPI screens, uncompressed like the others.
+    std::vector<Canvas> icons = {DrawIcon(16), DrawIcon(32), DrawIcon(48), DrawIcon(256)};
     if (!WriteFile(argv[1], IconFile(icons)) || !WriteFile(argv[2], BitmapFile(DrawLogo()))) {
         fprintf(stderr, "make_images: cannot write the pictures\n");
         return 1;

@@ -445,7 +445,8 @@ TEST(CliDownload, TheProgressLineFitsANarrowTerminal)
         for (size_t at = drawn.find('\r'); at != std::string::npos; at = drawn.find('\r', at + 1)) {
             size_t end = drawn.find_first_of("\r\n", at + 1);
             std::string line = drawn.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-            EXPECT_LE(line.size(), 50u) << line;
+            // The last column stays free: a line that fills it makes the terminal wrap.
+            EXPECT_LT(line.size(), 50u) << line;
             size_t percent = line.find("% ");
             if (percent == std::string::npos || percent < 3) continue;
             int shown = atoi(line.c_str() + percent - 3);
@@ -455,6 +456,37 @@ TEST(CliDownload, TheProgressLineFitsANarrowTerminal)
         EXPECT_TRUE(between) << "no redraw during the transfer: " << drawn;
         EXPECT_TRUE(complete) << drawn;
     }
+}
+
+// Without a terminal: "downloading N bytes", then a line at most every tenth of the dump, each in
+// a further tenth than the one before, also while the logger pauses within a tenth.
+TEST(CliDownload, PlainProgressLinesComeOncePerTenthAlsoDuringAStall)
+{
+    ScratchFolder folder;
+    // 39997 bytes, 3.5 s at the line rate, and a pause of 2.2 s after 23,505 of them, late in the
+    // sixth tenth: a line of that tenth comes before the pause or in its first second, and a
+    // repeated one would come within the pause.
+    Simulator simulator({"--datasets", "7:25:4999:xyz", "--fault", "pause-after:23500:2200"});
+    ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "out"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.rfind("waking the logger on " + simulator.Slave() + "\ndownloading 39997 bytes\n", 0), 0u)
+        << run.err;
+    EXPECT_NE(run.err.find("received 39997 bytes\n"), std::string::npos) << run.err;
+    std::regex progress("([0-9]+) of 39997 bytes \\(([0-9]+)%\\)");
+    long lastDone = 0, lastTenth = -1;
+    int lines = 0;
+    for (std::sregex_iterator at(run.err.begin(), run.err.end(), progress), end; at != end; ++at, ++lines) {
+        long done = atol((*at)[1].str().c_str());
+        long percent = atol((*at)[2].str().c_str());
+        SCOPED_TRACE((*at)[0].str());
+        EXPECT_EQ(percent, done * 100 / 39997);
+        EXPECT_GT(done * 10 / 39997, lastTenth) << "a second line in the same tenth: " << run.err;
+        EXPECT_GT(done, lastDone);
+        EXPECT_LT(done, 39997);
+        lastDone = done;
+        lastTenth = done * 10 / 39997;
+    }
+    EXPECT_GE(lines, 2) << run.err;
 }
 
 // With several ports the line on a terminal shows each port's share; after Ctrl-C its last drawing

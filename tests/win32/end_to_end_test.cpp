@@ -144,6 +144,19 @@ int WaitForProgressPast(HWND window, int position)
     return -1;
 }
 
+// Connects to COM16, whose logger sends 35,205 bytes at the line rate (about three seconds of
+// data), clicks "Ladda ner" and waits until the data begins to arrive: the bar's position then, -1
+// when none came. A failure points at the caller's line.
+int BeginPacedDownload(HWND window, const char* file = __builtin_FILE(), int line = __builtin_LINE())
+{
+    ::testing::ScopedTrace caller(file, line, "BeginPacedDownload");
+    Connect(window, "COM16");
+    EXPECT_TRUE(ClickButton(window, ID_DOWNLOAD_BUTTON));
+    int position = WaitForProgressPast(window, 0);
+    EXPECT_GT(position, 0) << "the data did not begin to arrive";
+    return position;
+}
+
 TEST(EndToEnd, AClosePassedDuringTheTransferWaitsForItAndThenEndsTheProgram)
 {
     // The title bar's close button and the taskbar's Close post SC_CLOSE; another program, or the
@@ -159,11 +172,8 @@ TEST(EndToEnd, AClosePassedDuringTheTransferWaitsForItAndThenEndsTheProgram)
         RunningZelkorva program;
         HWND window = program.Window();
         ASSERT_NE(window, nullptr);
-        // A logger that sends 35,205 bytes at the line rate: about three seconds of data.
-        Connect(window, "COM16");
-        ASSERT_TRUE(ClickButton(window, ID_DOWNLOAD_BUTTON));
-        int position = WaitForProgressPast(window, 0);
-        ASSERT_GT(position, 0) << "the data did not begin to arrive";
+        int position = BeginPacedDownload(window);
+        ASSERT_GT(position, 0);
         if (c.sent) {
             DWORD_PTR result = 0;
             ASSERT_NE(SendMessageTimeoutA(window, WM_CLOSE, 0, 0, SMTO_NORMAL, BOX_TIMEOUT_MS, &result), 0);
@@ -186,6 +196,42 @@ TEST(EndToEnd, AClosePassedDuringTheTransferWaitsForItAndThenEndsTheProgram)
         const std::string end = "   data length: 35200\r\n";
         EXPECT_TRUE(log.size() >= end.size() && log.compare(log.size() - end.size(), end.size(), end) == 0) << log;
     }
+}
+
+// A session that ends during a transfer: the program refuses the log-off, and when the session
+// ends all the same (a forced log-off, a shutdown) Windows ends the process as soon as the program
+// has answered WM_ENDSESSION, without the runtime's exit processing. The log's line on the
+// interrupted transfer is on disk by then.
+TEST(EndToEnd, ASessionsEndDuringTheTransferIsLoggedOnDiskBeforeTheProcessIsEnded)
+{
+    ScratchWorkingFolder scratch;
+    WriteSettingsFile();
+    RunningZelkorva program;
+    HWND window = program.Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(BeginPacedDownload(window), 0);
+    DWORD_PTR answer = 1;
+    ASSERT_NE(SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, BOX_TIMEOUT_MS, &answer),
+              0);
+    EXPECT_EQ(answer, 0u) << "a log-off during the transfer is refused";
+    ASSERT_NE(SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, BOX_TIMEOUT_MS, &answer),
+              0);
+    // As Windows ends it: at once, while the transfer still runs.
+    EXPECT_GT(WaitForProgressPast(window, 0), 0) << "the transfer had ended before the session did";
+    EXPECT_EQ(program.Wait(0).exitCode, -1) << "the program was not ended from outside";
+
+    std::string log = ReadBytes("logfile.txt");
+    const std::string said = "The session ended during the transfer: ";
+    size_t at = log.find(said);
+    ASSERT_NE(at, std::string::npos) << log;
+    int arrived = -1, announced = -1;
+    char end[32] = "";
+    ASSERT_EQ(sscanf(log.c_str() + at + said.size(), "%d of %d%31[^\n]", &arrived, &announced, end), 3) << log;
+    EXPECT_STREQ(end, " bytes had arrived.\r");
+    EXPECT_GE(arrived, 1);
+    EXPECT_LT(arrived, 35205);
+    EXPECT_EQ(announced, 35205);
+    EXPECT_EQ(log.compare(log.size() - 2, 2, "\r\n"), 0) << "the log ends inside a line: " << log;
 }
 
 }  // namespace

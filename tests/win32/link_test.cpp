@@ -184,11 +184,15 @@ TEST_F(LinkTest, ANullOrOverlongNameOpensNothing)
 }
 
 
-// The state as a port that another program configured on real hardware would give it: Wine's
-// serial layer on a pty keeps only CTS flow control of these.
+// The state as a port that another program configured on real hardware would give it. Of these,
+// Wine's serial layer on a pty keeps CTS flow control and software flow control from one handle to
+// the next, but not the others: the NUL filter, for one, reads back as off whatever was set.
 BOOL WINAPI ReadStateLeftByAnotherProgram(HANDLE port, LPDCB state)
 {
     if (!GetCommState(port, state)) return FALSE;
+    state->fOutX = TRUE;
+    state->fInX = TRUE;
+    state->fNull = TRUE;
     state->fOutxCtsFlow = TRUE;
     state->fOutxDsrFlow = TRUE;
     state->fDsrSensitivity = TRUE;
@@ -227,6 +231,9 @@ TEST_F(LinkTest, FlowControlAndAbortOnErrorLeftByAnotherProgramAreCleared)
     EXPECT_FALSE(WrittenState.fOutxDsrFlow);
     EXPECT_FALSE(WrittenState.fDsrSensitivity);
     EXPECT_FALSE(WrittenState.fAbortOnError);
+    EXPECT_FALSE(WrittenState.fOutX) << "XON/XOFF would swallow the dump's 0x11 and 0x13 bytes";
+    EXPECT_FALSE(WrittenState.fInX);
+    EXPECT_FALSE(WrittenState.fNull) << "the NUL filter would drop the dump's zero bytes";
     EXPECT_EQ(WrittenState.fDtrControl, (DWORD)DTR_CONTROL_ENABLE) << "the DTR line stays as it was";
     EXPECT_EQ(WrittenState.fRtsControl, (DWORD)RTS_CONTROL_ENABLE) << "the RTS line stays as it was";
     EXPECT_EQ(WrittenState.BaudRate, 115200u);

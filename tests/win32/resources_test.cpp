@@ -255,23 +255,45 @@ TEST(Resources, SerialSetupDialogTemplate)
     EXPECT_FALSE(reader.Overrun());
 }
 
-TEST(Resources, IconGroupHoldsThreeSizesAt32Bits)
+TEST(Resources, IconGroupHoldsFourSizesUpTo256PixelsAt32Bits)
 {
     std::string group = ResourceBytes(RT_GROUP_ICON, MAKEINTRESOURCEA(ID_APP_ICON));
     ASSERT_GE(group.size(), 6u);
     const BYTE* p = (const BYTE*)group.data();
     WORD count = (WORD)(p[4] | (p[5] << 8));
-    ASSERT_EQ(count, 3);
+    ASSERT_EQ(count, 4);
     ASSERT_EQ(group.size(), 6u + 14u * count);
-    const int sizes[] = {16, 32, 48};
+    // Explorer's large icons and high-DPI screens take the 256-pixel image, whose size the group
+    // gives as 0.
+    const int sizes[] = {16, 32, 48, 256};
     for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(sizes[i]);
         const BYTE* entry = p + 6 + 14 * i;
-        EXPECT_EQ(entry[0], sizes[i]);
-        EXPECT_EQ(entry[1], sizes[i]);
-        EXPECT_EQ(entry[6] | (entry[7] << 8), 32) << "bits per pixel of image " << i;
+        EXPECT_EQ(entry[0], sizes[i] & 0xFF);
+        EXPECT_EQ(entry[1], sizes[i] & 0xFF);
+        EXPECT_EQ(entry[6] | (entry[7] << 8), 32) << "bits per pixel";
+        // The image itself: a bitmap of that width, and twice its height for the colours and the mask.
+        std::string image = ResourceBytes(RT_ICON, MAKEINTRESOURCEA(entry[12] | (entry[13] << 8)));
+        ASSERT_GE(image.size(), sizeof(BITMAPINFOHEADER));
+        BITMAPINFOHEADER header;
+        memcpy(&header, image.data(), sizeof header);
+        EXPECT_EQ(header.biWidth, sizes[i]);
+        EXPECT_EQ(header.biHeight, 2 * sizes[i]);
+        EXPECT_EQ(header.biBitCount, 32);
     }
     HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ID_APP_ICON));
     EXPECT_NE(icon, nullptr);
+    HICON large = (HICON)LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ID_APP_ICON), IMAGE_ICON, 256, 256, 0);
+    ASSERT_NE(large, nullptr);
+    ICONINFO info;
+    ASSERT_TRUE(GetIconInfo(large, &info));
+    BITMAP colour;
+    ASSERT_NE(GetObjectA(info.hbmColor, sizeof colour, &colour), 0);
+    EXPECT_EQ(colour.bmWidth, 256);
+    EXPECT_EQ(colour.bmHeight, 256);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(large);
 }
 
 TEST(Resources, LogoIsAn256By128BottomUpUncompressed24BitBitmap)

@@ -463,10 +463,14 @@ bool TypeKeys(const std::vector<WORD>& keys)
     return SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT)) == inputs.size();
 }
 
-// Waits for the box with the caption, watches it for two seconds and then answers it with OK.
+// Waits for the box with the caption, watches it for watchMs (two seconds unless told) and then
+// answers it with OK.
 class BoxWatcher {
 public:
-    explicit BoxWatcher(const char* caption) : thread_([this, caption] { Watch(caption); }) {}
+    explicit BoxWatcher(const char* caption, DWORD watchMs = 2000)
+        : watchMs_(watchMs), thread_([this, caption] { Watch(caption); })
+    {
+    }
     ~BoxWatcher() { Join(); }
     void Join()
     {
@@ -474,8 +478,10 @@ public:
     }
     // The box's text; empty when it never came.
     const std::string& Text() const { return text_; }
-    // How long it stayed up before the watcher answered it (at most 2000 ms).
+    // How long it stayed up before the watcher answered it (at most the time it was watched).
     DWORD StayedUp() const { return stayedUp_; }
+    // The middle of its OK button on the screen, as it came.
+    POINT OkButton() const { return okButton_; }
 
 private:
     void Watch(const char* caption)
@@ -489,16 +495,21 @@ private:
         char text[512] = "";
         GetWindowTextA(GetDlgItem(box, 0xFFFF), text, sizeof text);
         text_ = text;
+        RECT button = {};
+        GetWindowRect(GetDlgItem(box, IDOK), &button);
+        okButton_ = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
         DWORD start = GetTickCount();
-        while (IsWindow(box) && GetTickCount() - start < 2000) Sleep(POLL_MS);
-        stayedUp_ = IsWindow(box) ? 2000 : GetTickCount() - start;
+        while (IsWindow(box) && GetTickCount() - start < watchMs_) Sleep(POLL_MS);
+        stayedUp_ = IsWindow(box) ? watchMs_ : GetTickCount() - start;
         DWORD_PTR result = 0;
         if (IsWindow(box))
             SendMessageTimeoutA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0, SMTO_NORMAL, BOUND_MS, &result);
     }
 
+    DWORD watchMs_;
     std::string text_;
     DWORD stayedUp_ = 0;
+    POINT okButton_ = {-1, -1};
     std::thread thread_;
 };
 
@@ -567,6 +578,62 @@ TEST_F(SecondCommandTest, KeysTypedDuringATransferDoNotAnswerTheBoxThatFollows)
         EXPECT_EQ(watcher.Text(), c.text);
         EXPECT_EQ(watcher.StayedUp(), 2000u) << "the box was answered by the keys";
     }
+}
+
+// Presses and releases the left button at a point of the screen, as the mouse does; false when the
+// pointer could not be put there or SendInput did not take it all.
+bool ClickAt(POINT point)
+{
+    if (!SetCursorPos(point.x, point.y)) return false;
+    INPUT inputs[2] = {};
+    inputs[0].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].type = INPUT_MOUSE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return SendInput(2, inputs, sizeof(INPUT)) == 2;
+}
+
+TEST_F(SecondCommandTest, AClickDuringATransferWhereTheBoxsButtonComesDoesNotAnswerTheBox)
+{
+    // The main window over the middle of the screen, where the box comes.
+    RECT screen;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
+    SetWindowPos(window_, nullptr, (screen.left + screen.right - 600) / 2, (screen.top + screen.bottom - 400) / 2, 600,
+                 400, SWP_NOZORDER);
+    BringToTheForeground(window_);
+    const char readStatus[] = "Received 395 bytes from ReadFile.";
+    // Where the box's OK button comes, from a download without the click.
+    ASSERT_NO_FATAL_FAILURE(ConnectTo("COM3"));
+    boxes_.ShowForReal("Read status");
+    BoxWatcher first("Read status", 0);
+    Press(window_, ID_DOWNLOAD_BUTTON);
+    first.Join();
+    ASSERT_EQ(first.Text(), readStatus);
+    POINT button = first.OkButton();
+
+    // The click in the wake-up pause: its messages wait in the program's queue (the window under
+    // the pointer is the program's) and, taken from there by the box's loop, would go to the
+    // button now under the pointer.
+    ASSERT_NO_FATAL_FAILURE(ConnectTo("COM3"));
+    std::atomic<bool> clicked{false};
+    DWORD programThread = GetCurrentThreadId();
+    ThreadAction clicking([&] {
+        clicked = GetWindowThreadProcessId(WindowFromPoint(button), nullptr) == programThread && ClickAt(button);
+    });
+    void (*pause)(uint32_t) = PauseSleep;
+    PauseWork = &clicking;
+    PauseSleep = PauseWhileWorking;
+    boxes_.ShowForReal("Read status");
+    BoxWatcher watcher("Read status");
+    Press(window_, ID_DOWNLOAD_BUTTON);
+    PauseSleep = pause;
+    watcher.Join();
+    boxes_.ShowForReal(nullptr);
+    EXPECT_TRUE(clicked) << "the click went to a window of the program while the transfer ran";
+    EXPECT_EQ(watcher.OkButton().x, button.x);
+    EXPECT_EQ(watcher.OkButton().y, button.y);
+    EXPECT_EQ(watcher.Text(), readStatus);
+    EXPECT_EQ(watcher.StayedUp(), 2000u) << "the box was answered by the click";
 }
 
 // The reasons the download gives Windows for holding a log-off back, and their removal.
