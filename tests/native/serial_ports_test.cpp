@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/serial_ports.h"
+#include "link/serial_ports.h"
 #include "support/scratch_folder.h"
 #include "support/test_files.h"
 
