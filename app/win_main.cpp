@@ -8,9 +8,6 @@
 #include "main_controls.h"
 #include "main_window.h"
 
-static const int MAIN_WINDOW_WIDTH = 600;
-static const int MAIN_WINDOW_HEIGHT = 400;
-
 // Three progress lines go to standard output, which a GUI process only has when its starter
 // redirects it; they are not log lines.
 static void WriteStdout(const char* line)
@@ -70,10 +67,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     }
 
     WriteStdout("Creating window.\n");
-    HWND mainWindow = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE,
-                                      WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT, nullptr,
-                                      nullptr, instance, nullptr);
+    HWND mainWindow = CreateMainWindow(instance);
     if (mainWindow == nullptr) {
         ShowStartupError("Unable to create main window.\nPlease contact support.", nullptr);
         return EndNormally(instance);

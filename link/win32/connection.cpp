@@ -4,6 +4,7 @@
 #include "../../common/control_ids.h"
 #include "../../common/win32/find_child.h"
 #include "../../common/win32/message_box.h"
+#include "last_port.h"
 #include "program_port.h"
 
 int32_t ConnectionState = STATE_DISCONNECTED;
@@ -46,6 +47,7 @@ static void Connect(HWND mainWindow)
              "Serieporten kunde inte öppnas");
         return;
     }
+    RememberLastPort(portName);
     ShowLinkState(mainWindow, true);
     ConnectionState = STATE_CONNECTED;
 }
