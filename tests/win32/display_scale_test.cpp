@@ -75,13 +75,6 @@ const Placed PLACED[] = {
 
 class DisplayScaleTest : public MainWindowFixture {
 protected:
-    RECT RectInParent(int id)
-    {
-        RECT rect;
-        GetWindowRect(Control(id), &rect);
-        MapWindowPoints(HWND_DESKTOP, window_, (POINT*)&rect, 2);
-        return rect;
-    }
     HFONT Font() { return (HFONT)SendMessageA(Control(ID_DATASET_LIST), WM_GETFONT, 0, 0); }
     HBITMAP Logo() { return (HBITMAP)SendMessageA(Control(ID_LOGO_STATIC), STM_GETIMAGE, IMAGE_BITMAP, 0); }
 

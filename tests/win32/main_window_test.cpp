@@ -21,14 +21,6 @@ namespace {
 // A main window of the real class, made the way start-up makes it.
 class MainWindowTest : public MainWindowFixture {
 protected:
-    RECT RectInParent(int id)
-    {
-        RECT rect;
-        GetWindowRect(Control(id), &rect);
-        MapWindowPoints(HWND_DESKTOP, window_, (POINT*)&rect, 2);
-        return rect;
-    }
-
     HINSTANCE instance_ = GetModuleHandleA(nullptr);
 };
 

@@ -269,6 +269,14 @@ HWND MainWindowFixture::Control(int id)
     return FindChildById(window_, id);
 }
 
+RECT MainWindowFixture::RectInParent(int id)
+{
+    RECT rect = {0, 0, 0, 0};
+    GetWindowRect(Control(id), &rect);
+    MapWindowPoints(HWND_DESKTOP, window_, (POINT*)&rect, 2);
+    return rect;
+}
+
 std::vector<std::string> MainWindowFixture::ListLines()
 {
     std::vector<std::string> lines;

@@ -91,6 +91,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     HWND Control(int id);
+    // A control's window rectangle in the main window's client coordinates.
+    RECT RectInParent(int id);
     // The lines of the dataset list.
     std::vector<std::string> ListLines();
 
