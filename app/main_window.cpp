@@ -3,6 +3,7 @@
 
 #include "../common/control_ids.h"
 #include "../common/log_file.h"
+#include "../common/win32/display_scale.h"
 #include "../data/win32/download_button.h"
 #include "../data/win32/save_button.h"
 #include "../link/win32/connection.h"
@@ -54,6 +55,14 @@ static LRESULT OnQueryEndSession(HWND hwnd, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, WM_QUERYENDSESSION, wParam, lParam);
 }
 
+// Moved to a screen of another scaling: both halves of wParam hold the new DPI, lParam the
+// window's rectangle at it.
+static LRESULT OnDpiChanged(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    RescaleMainControls(hwnd, LOWORD(wParam), (const RECT*)lParam);
+    return 0;
+}
+
 // The notification code in the high word is not looked at: any notification runs the action.
 static LRESULT OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
@@ -89,8 +98,27 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_KEYUP:
     case WM_MOUSEMOVE: return 0;
     case WM_COMMAND: return OnCommand(hwnd, wParam, lParam);
+    case WM_DPICHANGED: return OnDpiChanged(hwnd, wParam, lParam);
     default: return DefWindowProcA(hwnd, message, wParam, lParam);
     }
+}
+
+static const int MAIN_WINDOW_WIDTH = 600;
+static const int MAIN_WINDOW_HEIGHT = 400;
+
+HWND CreateMainWindow(HINSTANCE instance)
+{
+    int dpi = WindowDpi(nullptr);
+    HWND window = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE,
+                                  WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, ScaledForDpi(MAIN_WINDOW_WIDTH, dpi),
+                                  ScaledForDpi(MAIN_WINDOW_HEIGHT, dpi), nullptr, nullptr, instance, nullptr);
+    // A window placed on a screen whose scaling is not the main screen's.
+    int own = window != nullptr ? WindowDpi(window) : dpi;
+    if (own != dpi)
+        SetWindowPos(window, nullptr, 0, 0, ScaledForDpi(MAIN_WINDOW_WIDTH, own), ScaledForDpi(MAIN_WINDOW_HEIGHT, own),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return window;
 }
 
 ATOM RegisterMainWindowClass(HINSTANCE instance)

@@ -1,15 +1,14 @@
-// WinMain: opens the log, registers the class, creates and shows the main window, runs the loop.
+// WinMain: claims the working folder, opens the log, registers the class, creates and shows the
+// main window, runs the loop.
 #include <stdio.h>
 #include "../common/win32/win32.h"
 
 #include "../common/control_ids.h"
 #include "../common/log_file.h"
 #include "../common/win32/message_box.h"
+#include "folder_instance.h"
 #include "main_controls.h"
 #include "main_window.h"
-
-static const int MAIN_WINDOW_WIDTH = 600;
-static const int MAIN_WINDOW_HEIGHT = 400;
 
 // Three progress lines go to standard output, which a GUI process only has when its starter
 // redirects it; they are not log lines.
@@ -46,7 +45,8 @@ static int EndNormally(HINSTANCE instance)
     return 0;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+// Start-up, the message loop and the end, in a working folder that this process holds.
+static int RunProgram(HINSTANCE instance)
 {
     // Opened without sharing restrictions, so the log can be read while the program runs. Never
     // closed here: the runtime's exit processing flushes and closes it.
@@ -70,10 +70,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     }
 
     WriteStdout("Creating window.\n");
-    HWND mainWindow = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE,
-                                      WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT, nullptr,
-                                      nullptr, instance, nullptr);
+    HWND mainWindow = CreateMainWindow(instance);
     if (mainWindow == nullptr) {
         ShowStartupError("Unable to create main window.\nPlease contact support.", nullptr);
         return EndNormally(instance);
@@ -89,8 +86,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     LogWrite("Showing window.\n");
     ShowWindow(mainWindow, SW_SHOWDEFAULT);
     UpdateWindow(mainWindow);
+    PublishMainWindow(mainWindow);
 
     WriteStdout("Entering message loop.\n");
     RunMessageLoop();
     return EndNormally(instance);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    // Before the log is opened: a second program in the folder would truncate the first one's.
+    if (!ClaimWorkingFolder()) {
+        ShowFolderOwnersWindow();
+        return 0;
+    }
+    int exitCode = RunProgram(instance);
+    ReleaseWorkingFolder();
+    return exitCode;
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "../link/serial_ports.h"
 #include "exit_codes.h"
 #include "messages.h"
-#include "serial_ports.h"
 
 int RunPorts(const CliOptions&)
 {

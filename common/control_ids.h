@@ -5,6 +5,7 @@
 // Resources
 #define ID_APP_ICON 1
 #define ID_LOGO_BITMAP 300
+#define ID_LOGO_BITMAP_2X 301  // the logo at twice its size, shrunk for a scaled display
 #define ID_PROGRESS_DIALOG 500
 
 // Main window controls

@@ -6,7 +6,27 @@
 # With a display ($DISPLAY set) the user drives the program. Without one the main road runs by
 # itself on a private Xvfb (connect, download, select all, save), and the listed lines, the files
 # written and screenshots of the main window and of a dataset's preview are reported.
+# --scale PERCENT runs it on a display scaled to PERCENT (150: 144 DPI), in a Wine prefix of its
+# own (build/win32/wineprefix-scale-PERCENT) whose LogPixels is set so; the screenshots' names end
+# in -PERCENT.
 set -euo pipefail
+scale=100
+if [ "${1:-}" = --scale ]; then
+  scale=${2:-}
+  shift 2 || true
+fi
+case $scale in
+  '' | *[!0-9]* | 0*)
+    echo "usage: run.sh [--scale PERCENT]" >&2
+    exit 2
+    ;;
+esac
+prefix=
+shots=
+if [ "$scale" != 100 ]; then
+  prefix=scale-$scale
+  shots=-$scale
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" native >/dev/null
@@ -25,15 +45,18 @@ trap finish EXIT
 headless=yes
 if [ -n "${DISPLAY:-}" ]; then
   headless=no
-  wine_env_start "$root/build/win32" use-existing-display
+  wine_env_start "$root/build/win32" use-existing-display "$prefix"
 else
-  wine_env_start "$root/build/win32"
+  wine_env_start "$root/build/win32" "" "$prefix"
+fi
+if [ -n "$prefix" ]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((scale * 96 / 100)) /f >/dev/null
 fi
 
 bin="$root/build/win32/bin"
 work="$root/build/run"
 mkdir -p "$work"
-rm -f "$work"/id_*.txt "$work/main-window.png" "$work/dataset-preview.png"
+rm -f "$work"/id_*.txt "$work/main-window$shots.png" "$work/dataset-preview$shots.png"
 printf 'baudrate 115200\ndatabits 8\nparity none\nstopbits 1\nflowcontrol none\n' >"$work/zelkorva.cfg"
 
 "$root/build/native/bin/logger_sim" --link "$WINEPREFIX/dosdevices/com3" \
@@ -67,11 +90,11 @@ driver select-all
 driver click-wait save 30000
 sleep 0.5  # let the list repaint its selection
 read -r w h x y < <(driver rect)
-import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/main-window.png"
+import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/main-window$shots.png"
 echo "A double-click on the first line opens its preview:"
 driver preview 0 10000 | iconv -f CP1252 -t UTF-8 | sed 's/^/  /'
 read -r w h x y < <(driver preview-rect)
-import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/dataset-preview.png"
+import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/dataset-preview$shots.png"
 driver preview-close 10000
 driver click connect
 driver close
@@ -81,7 +104,7 @@ echo "Files written:"
 for file in "$work"/id_*.txt; do
   echo "  $file ($(wc -c <"$file") bytes; first lines: $(head -n 2 "$file" | tr -d '\r' | tr '\n\t' '| ' ))"
 done
-echo "Screenshot of the main window with the datasets listed: $work/main-window.png"
-echo "Screenshot of the first dataset's preview: $work/dataset-preview.png"
+echo "Screenshot of the main window with the datasets listed: $work/main-window$shots.png"
+echo "Screenshot of the first dataset's preview: $work/dataset-preview$shots.png"
 echo "zelkorva.exe ended with exit code $status"
 exit $status

@@ -10,8 +10,7 @@ HWND CreateHostedMainWindow()
     if (RegisterMainWindowClass(instance) == 0) return nullptr;
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    HWND window = CreateWindowExA(0, MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, 600, 400, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateMainWindow(instance);
     if (window != nullptr && CreateMainControls(window) != 0) {
         DestroyWindow(window);
         window = nullptr;

@@ -1,7 +1,8 @@
-// Draws the program's pictures: the application icon (16, 32, 48 and 256 pixels, 32 bpp with alpha) and
-// the 256 x 128 logo bitmap (24 bpp, bottom-up). Deterministic, so the committed files can be checked.
+// Draws the program's pictures: the application icon (16, 32, 48 and 256 pixels, 32 bpp with alpha),
+// the 256 x 128 logo bitmap and the same logo at twice the size for scaled displays (24 bpp,
+// bottom-up). Deterministic, so the committed files can be checked.
 //
-// Usage: make_images ICON_PATH BITMAP_PATH
+// Usage: make_images ICON_PATH BITMAP_PATH BITMAP_2X_PATH
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -111,19 +112,25 @@ Canvas DrawIcon(int size)
     return c;
 }
 
-Canvas DrawLogo()
+// The logo at scale times its 256 x 128 pixels: the same picture at every scale, each length and
+// position multiplied by it (at scale 1 every number is the one it was drawn with first).
+Canvas DrawLogo(int scale)
 {
-    Canvas c(256, 128);
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 256; ++x) {
-            double t = y / 127.0;
+    Canvas c(256 * scale, 128 * scale);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            double t = (double)y / scale / 127.0;
             c.Blend(x, y, Rgba{(uint8_t)(236 - 30 * t), (uint8_t)(244 - 22 * t), (uint8_t)(248 - 12 * t), 255}, 1);
         }
-    // A grid like a chart recorder's paper.
+    // A grid like a chart recorder's paper, its lines scale pixels wide.
+    auto gridPixel = [&](int x, int y) {
+        for (int dy = 0; dy < scale; ++dy)
+            for (int dx = 0; dx < scale; ++dx) c.Blend(x * scale + dx, y * scale + dy, Rgba{150, 180, 196, 255}, 0.5);
+    };
     for (int x = 96; x < 248; x += 16)
-        for (int y = 14; y < 114; ++y) c.Blend(x, y, Rgba{150, 180, 196, 255}, 0.5);
+        for (int y = 14; y < 114; ++y) gridPixel(x, y);
     for (int y = 14; y < 114; y += 16)
-        for (int x = 96; x < 248; ++x) c.Blend(x, y, Rgba{150, 180, 196, 255}, 0.5);
+        for (int x = 96; x < 248; ++x) gridPixel(x, y);
     // Three axes of a recorded motion.
     const Rgba traces[] = {{200, 60, 50, 255}, {40, 150, 70, 255}, {40, 90, 190, 255}};
     for (int k = 0; k < 3; ++k) {
@@ -131,12 +138,12 @@ Canvas DrawLogo()
         for (int x = 96; x <= 248; x += 2) {
             double u = (x - 96) / 152.0;
             double v = sin(u * 6.283 * (1.5 + k * 0.7) + k * 1.3) * exp(-u * (0.8 + k * 0.4));
-            path.push_back(x);
-            path.push_back(38 + k * 26 + 14 * v);
+            path.push_back((double)x * scale);
+            path.push_back((38 + k * 26 + 14 * v) * scale);
         }
-        StrokePath(c, path, 2.0, traces[k]);
+        StrokePath(c, path, 2.0 * scale, traces[k]);
     }
-    DrawMark(c, 14, 24, 80);
+    DrawMark(c, 14 * scale, 24 * scale, 80 * scale);
     return c;
 }
 
@@ -252,13 +259,14 @@ bool WriteFile(const char* path, const std::string& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: make_images ICON_PATH BITMAP_PATH\n");
+    if (argc != 4) {
+        fprintf(stderr, "usage: make_images ICON_PATH BITMAP_PATH BITMAP_2X_PATH\n");
         return 2;
     }
     // 256 pixels for Explorer's large icons and high-DPI screens, uncompressed like the others.
     std::vector<Canvas> icons = {DrawIcon(16), DrawIcon(32), DrawIcon(48), DrawIcon(256)};
-    if (!WriteFile(argv[1], IconFile(icons)) || !WriteFile(argv[2], BitmapFile(DrawLogo()))) {
+    if (!WriteFile(argv[1], IconFile(icons)) || !WriteFile(argv[2], BitmapFile(DrawLogo(1))) ||
+        !WriteFile(argv[3], BitmapFile(DrawLogo(2)))) {
         fprintf(stderr, "make_images: cannot write the pictures\n");
         return 1;
     }

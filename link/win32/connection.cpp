@@ -5,6 +5,7 @@
 #include "../../common/log_file.h"
 #include "../../common/win32/find_child.h"
 #include "../../common/win32/message_box.h"
+#include "last_port.h"
 #include "program_port.h"
 
 int32_t ConnectionState = STATE_DISCONNECTED;
@@ -58,6 +59,7 @@ static void Connect(HWND mainWindow)
         ReportPortNotOpened(mainWindow, portName, opened);
         return;
     }
+    RememberLastPort(portName);
     ShowLinkState(mainWindow, true);
     ConnectionState = STATE_CONNECTED;
 }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/serial_ports.h"
 #include "common/result_codes.h"
+#include "link/serial_ports.h"
 #include "support/scratch_folder.h"
 #include "support/test_files.h"
 

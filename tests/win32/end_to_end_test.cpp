@@ -54,9 +54,12 @@ TEST(EndToEnd, TheMainRoadFromConnectToFilesOnDisk)
 {
     ScratchWorkingFolder scratch;
     WriteSettingsFile();
+    // As at a first start: no port kept by an earlier connect.
+    ForgetLastPort();
     RunningZelkorva program;
     HWND window = program.Window();
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ControlText(ProgramControl(window, ID_PORT_COMBO)), "COM1");
     ASSERT_FALSE(ClickButton(window, ID_DOWNLOAD_BUTTON)) << "download must be disabled before connecting";
 
     // The fixture dump: four datasets, three of them with id 7.
@@ -78,6 +81,12 @@ TEST(EndToEnd, TheMainRoadFromConnectToFilesOnDisk)
     std::string log = ReadBytes("logfile.txt");
     EXPECT_NE(log.find("Read 120 bytes from serial port.\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("4 selected items\r\n"), std::string::npos) << log;
+
+    // The next start shows the port of the last connect.
+    RunningZelkorva next;
+    ASSERT_NE(next.Window(), nullptr);
+    EXPECT_EQ(ControlText(ProgramControl(next.Window(), ID_PORT_COMBO)), "COM14");
+    EXPECT_EQ(next.CloseAndWait().exitCode, 0);
 }
 
 TEST(EndToEnd, TheFailureBoxesAndWhatArrivedBeforeAHangUp)

@@ -545,6 +545,8 @@ TEST_F(LinkTest, ConnectLoadsTheSettingsOrWarnsAndConnects)
     EXPECT_EQ(LinkLook(window_), CONNECTED_LOOK);
     EXPECT_EQ(SerialSettings.baudRate, 9600);
     EXPECT_EQ(SerialSettings.flowControl, 1);
+    // Kept for the next start.
+    EXPECT_EQ(LastPortValue(), "COM3");
 
     Press(window_, ID_CONNECT_BUTTON);
     EXPECT_EQ(ConnectionState, STATE_DISCONNECTED);
@@ -601,7 +603,25 @@ TEST_F(LinkTest, AFailedConnectChangesNothing)
         EXPECT_EQ(ConnectionState, STATE_DISCONNECTED);
         EXPECT_EQ(PortHandle, nullptr);
         EXPECT_EQ(LinkLook(window_), DISCONNECTED_LOOK);
+        EXPECT_EQ(LastPortValue(), "<none>") << "a port that did not open is not kept";
     }
+}
+
+TEST_F(LinkTest, ALastPortThatCannotBeKeptIsLoggedAndTheConnectGoesOn)
+{
+    RefusingLastPortKey refusing(KEY_SET_VALUE);
+    ASSERT_TRUE(refusing.Made());
+    SetPortName(window_, "COM10");
+    std::string before = log_.Text();
+    BoxRecorder boxes;
+    Press(window_, ID_CONNECT_BUTTON);
+    EXPECT_EQ(ConnectionState, STATE_CONNECTED);
+    EXPECT_EQ(LinkLook(window_), CONNECTED_LOOK);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Inställningar kunde inte läsas");
+    std::string added = log_.Text().substr(before.size());
+    ExpectSystemErrorLine(added, "Error: the last port could not be saved in HKCU\\Software\\Zelkorva\\LastPort: ", 5);
+    EXPECT_EQ(LastPortValue(), "COM7") << "the value it held stays";
 }
 
 TEST_F(LinkTest, ConnectDisconnectConnectOnTheSamePort)

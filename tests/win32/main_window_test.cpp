@@ -2,26 +2,25 @@
 #include <gtest/gtest.h>
 #include "common/win32/win32.h"
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <set>
 #include <string>
 
 #include "app/main_window.h"
 #include "common/control_ids.h"
 #include "common/win32/find_child.h"
+#include "dos_device.h"
 #include "support.h"
+#include "tools/main_window_host.h"
+#include "window_picture.h"
 
 namespace {
 
 // A main window of the real class, made the way start-up makes it.
 class MainWindowTest : public MainWindowFixture {
 protected:
-    RECT RectInParent(int id)
-    {
-        RECT rect;
-        GetWindowRect(Control(id), &rect);
-        MapWindowPoints(HWND_DESKTOP, window_, (POINT*)&rect, 2);
-        return rect;
-    }
-
     HINSTANCE instance_ = GetModuleHandleA(nullptr);
 };
 
@@ -92,15 +91,48 @@ TEST_F(MainWindowTest, CreatesTheNineControlsAsTheTableGivesThem)
     }
 }
 
+// The port selector's entries.
+std::vector<std::string> Entries(HWND combo)
+{
+    std::vector<std::string> entries;
+    int count = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        char entry[64] = "";
+        SendMessageA(combo, CB_GETLBTEXT, i, (LPARAM)entry);
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// The number of a COM<n> name, or -1 for any other name.
+long ComNumber(const std::string& name)
+{
+    if (name.size() < 4 || name.compare(0, 3, "COM") != 0 || name[3] < '1' || name[3] > '9') return -1;
+    char* end = nullptr;
+    long number = strtol(name.c_str() + 3, &end, 10);
+    return *end == '\0' ? number : -1;
+}
+
+// COM1 to COM20 first; after them the ports the system lists past COM20 (Wine lists COM21 of its
+// own), in the order of their numbers.
+void ExpectPortEntries(const std::vector<std::string>& entries, const char* file = __builtin_FILE(),
+                       int line = __builtin_LINE())
+{
+    ::testing::ScopedTrace caller(file, line, "ExpectPortEntries");
+    ASSERT_GE(entries.size(), 20u);
+    for (int n = 1; n <= 20; ++n) EXPECT_EQ(entries[n - 1], "COM" + std::to_string(n));
+    long previous = 20;
+    for (size_t i = 20; i < entries.size(); ++i) {
+        long number = ComNumber(entries[i]);
+        EXPECT_GT(number, previous) << entries[i];
+        previous = number;
+    }
+}
+
 TEST_F(MainWindowTest, FillsTheSelectorsAndEmptiesTheList)
 {
     HWND ports = Control(ID_PORT_COMBO);
-    ASSERT_EQ(SendMessageA(ports, CB_GETCOUNT, 0, 0), 20);
-    for (int n = 1; n <= 20; ++n) {
-        char entry[32] = "";
-        SendMessageA(ports, CB_GETLBTEXT, n - 1, (LPARAM)entry);
-        EXPECT_EQ(std::string(entry), "COM" + std::to_string(n));
-    }
+    ExpectPortEntries(Entries(ports));
     EXPECT_EQ(SendMessageA(ports, CB_GETCURSEL, 0, 0), 0);
 
     const char* formats[] = {"Kommaseparerad lista (ASCII)", "Kommaseparerad lista (UTF-16)",
@@ -114,6 +146,98 @@ TEST_F(MainWindowTest, FillsTheSelectorsAndEmptiesTheList)
     }
     EXPECT_EQ(SendMessageA(formatCombo, CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(SendMessageA(Control(ID_DATASET_LIST), LB_GETCOUNT, 0, 0), 0);
+}
+
+TEST_F(MainWindowTest, PortsPastCom20ThatTheSystemListsFollowCom20InTheirNumbersOrder)
+{
+    DosDevice com77("COM77", "\\Device\\Null"), com25("COM25", "\\Device\\Null"), other("COMX4", "\\Device\\Null");
+    ASSERT_TRUE(com77.Defined() && com25.Defined() && other.Defined());
+    DestroyHostedMainWindow(window_);
+    window_ = CreateHostedMainWindow();
+    ASSERT_NE(window_, nullptr);
+    std::vector<std::string> entries = Entries(Control(ID_PORT_COMBO));
+    ExpectPortEntries(entries);
+    size_t at25 = std::find(entries.begin(), entries.end(), "COM25") - entries.begin();
+    size_t at77 = std::find(entries.begin(), entries.end(), "COM77") - entries.begin();
+    EXPECT_LT(at25, at77);
+    EXPECT_LT(at77, entries.size()) << "COM77 is missing";
+    EXPECT_EQ(std::find(entries.begin(), entries.end(), "COMX4"), entries.end());
+    EXPECT_EQ(SendMessageA(Control(ID_PORT_COMBO), CB_GETCURSEL, 0, 0), 0);
+}
+
+// What the port selector shows at a start with LastPort as the case has it.
+struct LastPortCase {
+    const char* what;
+    DWORD type;
+    std::string bytes;
+    const char* shown;
+    int selected;  // the entry, -1 for typed text
+    bool noticed;  // "not a port name" is logged
+};
+
+const std::string NOT_USED_NOTICE = "Notice: HKCU\\Software\\Zelkorva\\LastPort holds no port name; it is not used.\r\n";
+
+TEST_F(MainWindowTest, TheLastPortIsShownAtTheNextStartAndIgnoredWhenItIsNoPortName)
+{
+    using namespace std::string_literals;
+    const std::string name31 = "\\\\.\\" + std::string(27, 'P');
+    const LastPortCase cases[] = {
+        {"an entry", REG_SZ, "COM7\0"s, "COM7", 6, false},
+        {"an entry in small letters", REG_SZ, "com12\0"s, "COM12", 11, false},
+        {"without its terminating zero", REG_SZ, "COM5", "COM5", 4, false},
+        {"a name that is no entry", REG_SZ, "\\\\.\\COM30\0"s, "\\\\.\\COM30", -1, false},
+        {"31 characters", REG_SZ, name31 + "\0"s, name31.c_str(), -1, false},
+        {"32 characters", REG_SZ, name31 + "Q\0"s, "COM1", 0, true},
+        {"far too long", REG_SZ, std::string(300, 'C') + "\0"s, "COM1", 0, true},
+        {"empty", REG_SZ, "\0"s, "COM1", 0, true},
+        {"with a space", REG_SZ, "COM 3\0"s, "COM1", 0, true},
+        {"with a line break", REG_SZ, "COM3\r\n\0"s, "COM1", 0, true},
+        {"with a zero inside", REG_SZ, "COM3\0X\0"s, "COM1", 0, true},
+        {"not ASCII", REG_SZ, "COM\xC5\0"s, "COM1", 0, true},
+        {"a number", REG_DWORD, "\x03\0\0\0"s, "COM1", 0, true},
+        {"expandable text", REG_EXPAND_SZ, "COM3\0"s, "COM1", 0, true},
+        {"bytes", REG_BINARY, "COM3"s, "COM1", 0, true},
+    };
+    for (const LastPortCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        DestroyHostedMainWindow(window_);
+        ForgetLastPort();
+        ASSERT_TRUE(PutLastPortValue(c.type, c.bytes));
+        std::string before = log_.Text();
+        window_ = CreateHostedMainWindow();
+        ASSERT_NE(window_, nullptr);
+        HWND ports = Control(ID_PORT_COMBO);
+        EXPECT_EQ(WindowText(ports), c.shown);
+        EXPECT_EQ(SendMessageA(ports, CB_GETCURSEL, 0, 0), c.selected);
+        EXPECT_EQ(log_.Text().substr(before.size()), c.noticed ? NOT_USED_NOTICE : "");
+        ExpectPortEntries(Entries(ports));
+    }
+}
+
+TEST_F(MainWindowTest, NoLastPortShowsCom1AndLogsNothingAndOneThatCannotBeReadIsLogged)
+{
+    // The key is there, without the value.
+    DestroyHostedMainWindow(window_);
+    ASSERT_TRUE(PutLastPortValue(REG_SZ, std::string("COM7\0", 5)));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Zelkorva", 0, KEY_SET_VALUE, &key), 0);
+    RegDeleteValueA(key, "LastPort");
+    RegCloseKey(key);
+    std::string before = log_.Text();
+    window_ = CreateHostedMainWindow();
+    EXPECT_EQ(WindowText(Control(ID_PORT_COMBO)), "COM1");
+    EXPECT_EQ(log_.Text(), before);
+
+    DestroyHostedMainWindow(window_);
+    RefusingLastPortKey refusing(KEY_QUERY_VALUE);
+    ASSERT_TRUE(refusing.Made());
+    before = log_.Text();
+    window_ = CreateHostedMainWindow();
+    ASSERT_NE(window_, nullptr);
+    EXPECT_EQ(WindowText(Control(ID_PORT_COMBO)), "COM1");
+    EXPECT_EQ(SendMessageA(Control(ID_PORT_COMBO), CB_GETCURSEL, 0, 0), 0);
+    std::string added = log_.Text().substr(before.size());
+    ExpectSystemErrorLine(added, "Error: the last port could not be read from HKCU\\Software\\Zelkorva\\LastPort: ", 5);
 }
 
 TEST_F(MainWindowTest, GivesEveryControlTheDialogFontAndTheLogoItsBitmap)
@@ -202,6 +326,39 @@ TEST_F(MainWindowTest, MinimisingLaysOutAZeroClientAreaAndRestoringLaysOutAgain)
     GetClientRect(window_, &client);
     EXPECT_EQ(RectInParent(ID_LOGO_STATIC).left, client.right - 256);
     EXPECT_EQ(RectInParent(ID_DATASET_LIST).right, client.right - 256);
+}
+
+// The logo's place on the screen shows exactly the logo's bitmap. The main window clips its
+// children: without that its own erase, after it has grown, paints over the column they stand in.
+TEST_F(MainWindowTest, TheLogoIsDrawnAfterTheWindowGrowsAndIsMaximised)
+{
+    EXPECT_EQ((DWORD)GetWindowLongA(window_, GWL_STYLE) & ~(DWORD)(WS_VISIBLE | WS_MAXIMIZE),
+              (DWORD)(WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
+    Picture logo = BitmapPicture((HBITMAP)SendMessageA(Control(ID_LOGO_STATIC), STM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_EQ(logo.width, 256);
+    ASSERT_EQ(logo.height, 128);
+    ShowWindow(window_, SW_SHOWNORMAL);
+    SetForegroundWindow(window_);
+    ASSERT_TRUE(PumpUntilPainted(window_));
+    for (int show : {-1, SW_MAXIMIZE}) {
+        SCOPED_TRACE(show < 0 ? "grown to 900 x 650" : "maximised");
+        if (show < 0) SetClientSize(window_, 900, 650);
+        else ShowWindow(window_, show);
+        ASSERT_TRUE(PumpUntilPainted(window_));
+        RECT place = RectInParent(ID_LOGO_STATIC);
+        RECT client;
+        GetClientRect(window_, &client);
+        EXPECT_EQ(place.right, client.right);
+        Picture shown = ScreenPicture(window_, place);
+        ASSERT_EQ(shown.width, 256);
+        size_t differing = 0;
+        for (size_t i = 0; i < shown.pixels.size(); ++i) differing += shown.pixels[i] != logo.pixels[i];
+        EXPECT_EQ(differing, 0u) << "of " << shown.pixels.size() << " pixels";
+        // The controls below it are drawn too: a button is more than one colour.
+        Picture button = ScreenPicture(window_, RectInParent(ID_CONNECT_BUTTON));
+        std::set<COLORREF> colours(button.pixels.begin(), button.pixels.end());
+        EXPECT_GT(colours.size(), 2u) << "the button \"Anslut\" is blank";
+    }
 }
 
 TEST_F(MainWindowTest, ALayoutBeforeTheControlsExistOnlyLogs)

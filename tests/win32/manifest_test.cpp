@@ -114,6 +114,31 @@ TEST(Manifests, BothProgramsRunAsTheInvokerAndDeclareWindows7To11)
     }
 }
 
+// A setting of the manifest's windowsSettings as the activation context gives it, or "<none>".
+std::string WindowsSetting(HANDLE context, const wchar_t* schema, const wchar_t* name)
+{
+    wchar_t value[128] = L"";
+    SIZE_T written = 0;
+    if (!QueryActCtxSettingsW(0, context, schema, name, value, sizeof value / sizeof value[0] - 1, &written))
+        return "<none: " + std::to_string(GetLastError()) + ">";
+    char narrow[128] = "";
+    WideCharToMultiByte(CP_ACP, 0, value, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
+}
+
+// The program lays itself out for each screen's scaling, so it declares per-monitor awareness
+// (version 2, else 1), and true/pm for the Windows versions that read only dpiAware. Wine makes
+// every process per-monitor aware whatever it declares, so the manifest is where this shows.
+TEST(Manifests, TheProgramDeclaresPerMonitorAwareness)
+{
+    ManifestContext context(ProgramFolder() + "zelkorva.exe");
+    ASSERT_NE(context.handle, INVALID_HANDLE_VALUE) << context.error;
+    EXPECT_EQ(WindowsSetting(context.handle, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+              "PerMonitorV2, PerMonitor");
+    EXPECT_EQ(WindowsSetting(context.handle, L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
+              "true/pm");
+}
+
 // The path of the comctl32.dll that a running process has loaded, lower case.
 std::string LoadedCommonControls(HANDLE process)
 {

@@ -1,10 +1,12 @@
-// The real zelkorva.exe as its own process: its log, its standard output and its exit code.
+// The real zelkorva.exe as its own process: its log, its standard output and its exit code; one
+// program per working folder.
 #include <gtest/gtest.h>
 #include "common/win32/win32.h"
 
 #include <string>
 
 #include "support.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -39,6 +41,57 @@ TEST(Process, RunsShowsItsWindowLogsAndEndsWithExitCodeZeroWhenClosed)
     // Showing the window lays the controls out.
     EXPECT_NE(log.find("Client rect: x: 0, y: 0, w: ", init), std::string::npos) << log;
     EXPECT_EQ(log.find("Creating window."), std::string::npos) << "stdout lines are not log lines";
+}
+
+// The working folder's path with every letter in capitals: the same folder to Windows.
+std::string InCapitals(const std::string& path)
+{
+    std::string capitals = path;
+    CharUpperBuffA(&capitals[0], (DWORD)capitals.size());
+    return capitals;
+}
+
+TEST(Process, ASecondStartInTheSameFolderBringsTheFirstToTheFrontAndEnds)
+{
+    ScratchWorkingFolder scratch;
+    RunningZelkorva first;
+    HWND window = first.Window();
+    ASSERT_NE(window, nullptr) << "no main window appeared";
+    ShowWindow(window, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(window));
+    std::string log = ReadBytes("logfile.txt");
+    ASSERT_NE(log.find("Showing window.\r\n"), std::string::npos) << log;
+
+    // The folder spelled in capitals, as a shortcut might give it.
+    ASSERT_TRUE(SetCurrentDirectoryA(InCapitals(scratch.Path()).c_str()));
+    RunningProgram secondStart(ProgramPath(), {});
+    SetCurrentDirectoryA(scratch.Path().c_str());
+    ProgramRun second = secondStart.Wait(PROGRAM_BOUND_MS);
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.out, "") << "the second start made a window";
+    EXPECT_TRUE(WaitFor([&] { return !IsIconic(window); })) << "the first window was not restored";
+    EXPECT_EQ(GetForegroundWindow(), window);
+    EXPECT_EQ(ReadBytes("logfile.txt").rfind(log, 0), 0u) << "the first program's log was cut";
+
+    ProgramRun run = first.CloseAndWait();
+    EXPECT_EQ(run.exitCode, 0);
+    log = ReadBytes("logfile.txt");
+    EXPECT_EQ(log.find("Registering window class"), log.rfind("Registering window class")) << log;
+}
+
+TEST(Process, ProgramsInTwoFoldersRunSideBySide)
+{
+    ScratchWorkingFolder one("one");
+    RunningZelkorva first;
+    ScratchWorkingFolder two("two");
+    RunningZelkorva second;
+    EXPECT_NE(first.Window(), nullptr);
+    EXPECT_NE(second.Window(), nullptr);
+    EXPECT_NE(first.Window(), second.Window());
+    EXPECT_EQ(second.CloseAndWait().exitCode, 0);
+    EXPECT_EQ(first.CloseAndWait().exitCode, 0);
+    EXPECT_NE(ReadBytes(two / "logfile.txt").find("Showing window."), std::string::npos);
+    EXPECT_NE(ReadBytes(one.Path() + "/logfile.txt").find("Showing window."), std::string::npos);
 }
 
 }  // namespace

@@ -8,29 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/serial_ports.h"
+#include "dos_device.h"
+#include "link/serial_ports.h"
 
 namespace {
-
-// A DOS device of the session for the object's lifetime.
-class DosDevice {
-public:
-    DosDevice(const char* name, const char* target) : name_(name), target_(target)
-    {
-        defined_ = DefineDosDeviceA(DDD_RAW_TARGET_PATH, name, target) != 0;
-    }
-    ~DosDevice()
-    {
-        if (defined_)
-            DefineDosDeviceA(DDD_REMOVE_DEFINITION | DDD_RAW_TARGET_PATH | DDD_EXACT_MATCH_ON_REMOVE, name_, target_);
-    }
-    bool Defined() const { return defined_; }
-
-private:
-    const char* name_;
-    const char* target_;
-    bool defined_;
-};
 
 // The number of a COM<n> name, or -1 for any other name.
 long ComNumber(const std::string& name)

@@ -2,6 +2,8 @@
 // zelkorva.exe as a process, for the Win32 tests.
 #include "support.h"
 
+#include <sddl.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -187,8 +189,71 @@ void SetClientSize(HWND window, int width, int height)
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void ExpectSystemErrorLine(const std::string& text, const std::string& start, unsigned long error,
+                           const char* file, int line)
+{
+    std::string end = " (" + std::to_string(error) + ").\r\n";
+    bool framed = text.size() > start.size() + end.size() && text.compare(0, start.size(), start) == 0 &&
+                  text.compare(text.size() - end.size(), end.size(), end) == 0;
+    bool oneLine = text.find('\n') == text.size() - 1;
+    if (!framed || !oneLine)
+        ADD_FAILURE_AT(file, line) << "expected one line \"" << start << "...\" ending in " << ::testing::PrintToString(end)
+                                   << ", got " << ::testing::PrintToString(text);
+}
+
+// Where the program keeps the last port, as a user would find it with regedit.
+static const char LAST_PORT_KEY[] = "Software\\Zelkorva";
+static const char LAST_PORT_VALUE[] = "LastPort";
+
+void ForgetLastPort()
+{
+    RegDeleteTreeA(HKEY_CURRENT_USER, LAST_PORT_KEY);
+}
+
+bool PutLastPortValue(DWORD type, const std::string& bytes)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, LAST_PORT_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != 0)
+        return false;
+    bool written = RegSetValueExA(key, LAST_PORT_VALUE, 0, type, (const BYTE*)bytes.data(), (DWORD)bytes.size()) == 0;
+    RegCloseKey(key);
+    return written;
+}
+
+std::string LastPortValue()
+{
+    char value[256] = "";
+    DWORD type = REG_NONE, size = sizeof value - 1;
+    LONG error = RegGetValueA(HKEY_CURRENT_USER, LAST_PORT_KEY, LAST_PORT_VALUE, RRF_RT_ANY, &type, value, &size);
+    if (error != 0) return "<none>";
+    if (type != REG_SZ) return "<type " + std::to_string(type) + ">";
+    return value;
+}
+
+RefusingLastPortKey::RefusingLastPortKey(DWORD refused)
+{
+    ForgetLastPort();
+    char descriptor[64];
+    snprintf(descriptor, sizeof descriptor, "D:(D;;0x%lx;;;WD)(A;;KA;;;WD)", (unsigned long)refused);
+    PSECURITY_DESCRIPTOR security = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(descriptor, SDDL_REVISION_1, &security, nullptr)) return;
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, LAST_PORT_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) == 0) {
+        made_ = RegSetValueExA(key, LAST_PORT_VALUE, 0, REG_SZ, (const BYTE*)"COM7", 5) == 0 &&
+                RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, security) == 0;
+        RegCloseKey(key);
+    }
+    LocalFree(security);
+}
+
+RefusingLastPortKey::~RefusingLastPortKey()
+{
+    ForgetLastPort();
+}
+
 void MainWindowFixture::SetUp()
 {
+    ForgetLastPort();
     window_ = CreateHostedMainWindow();
     ASSERT_NE(window_, nullptr);
 }
@@ -196,11 +261,20 @@ void MainWindowFixture::SetUp()
 void MainWindowFixture::TearDown()
 {
     DestroyHostedMainWindow(window_);
+    ForgetLastPort();
 }
 
 HWND MainWindowFixture::Control(int id)
 {
     return FindChildById(window_, id);
+}
+
+RECT MainWindowFixture::RectInParent(int id)
+{
+    RECT rect = {0, 0, 0, 0};
+    GetWindowRect(Control(id), &rect);
+    MapWindowPoints(HWND_DESKTOP, window_, (POINT*)&rect, 2);
+    return rect;
 }
 
 std::vector<std::string> MainWindowFixture::ListLines()

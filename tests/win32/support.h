@@ -91,6 +91,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     HWND Control(int id);
+    // A control's window rectangle in the main window's client coordinates.
+    RECT RectInParent(int id);
     // The lines of the dataset list.
     std::vector<std::string> ListLines();
 
@@ -127,6 +129,38 @@ public:
 
 private:
     HWND window_;
+};
+
+// Expects text to be one log line that begins with start and ends with the system's number in
+// parentheses, " (5).\r\n" (the system's own words stand between, in Wine's wording); a failure
+// points at the caller's line.
+void ExpectSystemErrorLine(const std::string& text, const std::string& start, unsigned long error,
+                           const char* file = __builtin_FILE(), int line = __builtin_LINE());
+
+// HKCU\Software\Zelkorva, where the program keeps the last port it connected to, removed with
+// all it holds: the next main window starts as at a first start. The main window fixture does it
+// before and after each test, so that no earlier connect shows.
+void ForgetLastPort();
+
+// Puts the value LastPort there with the type and bytes given (a REG_SZ's terminating zero is one
+// of the bytes); false when it could not be written.
+bool PutLastPortValue(DWORD type, const std::string& bytes);
+
+// The value LastPort as its text when it is a REG_SZ, "<none>" when there is none, "<type N>"
+// for another type.
+std::string LastPortValue();
+
+// The key HKCU\Software\Zelkorva made, for the object's lifetime, with an access list that
+// refuses everyone the rights given (KEY_QUERY_VALUE, KEY_SET_VALUE), so that reading or writing
+// the last port fails for real; removed at the end.
+class RefusingLastPortKey {
+public:
+    explicit RefusingLastPortKey(DWORD refused);
+    ~RefusingLastPortKey();
+    bool Made() const { return made_; }
+
+private:
+    bool made_ = false;
 };
 
 // Sets a window's client area to the given size.

@@ -1,12 +1,12 @@
 // Finding the serial ports of the machine, with what the system tells of each.
 //
-// POSIX (cli/serial_ports_posix.cpp): the links of the by-id folder (Linux's /dev/serial/by-id,
+// POSIX (link/serial_ports_posix.cpp): the links of the by-id folder (Linux's /dev/serial/by-id,
 // stable names of USB adapters, each with the device it points to), then the devices of the
 // device folder named ttyUSB<n> (USB serial adapters), ttyACM<n> (USB modems, CDC ACM), ttyS<n>
 // (the machine's own serial ports, only those that Linux's tty class shows with a driver behind
 // them, as a kernel makes ttyS0 to ttyS31 whether or not there is a port) and cu.<x> (macOS's
 // call-out devices). Every name is looked for on every POSIX system; each system has only
-// its own. Windows (cli/serial_ports_win32.cpp): the COM<n> names among the DOS devices, each with
+// its own. Windows (link/serial_ports_win32.cpp): the COM<n> names among the DOS devices, each with
 // the device it stands for.
 #ifndef ZELKORVA_SERIAL_PORTS_H
 #define ZELKORVA_SERIAL_PORTS_H
