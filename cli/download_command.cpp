@@ -14,11 +14,16 @@
 #include "../common/failure.h"
 #include "../common/files.h"
 #include "../common/result_codes.h"
+#include "../data/download_record.h"
 #include "../data/dump_json.h"
 #include "../data/dump_survey.h"
+#include "../data/utc_time.h"
 #include "../link/serial_line.h"
 #include "../link/serial_ports.h"
+#include "collection_layout.h"
+#include "download_records.h"
 #include "dump_datasets.h"
+#include "earlier_records.h"
 #include "exit_codes.h"
 #include "formatted.h"
 #include "messages.h"
@@ -27,6 +32,7 @@
 #include "transfer/dump_file.h"
 #include "transfer/interruption.h"
 #include "transfer/port_transfer.h"
+#include "wall_clock.h"
 
 namespace {
 
@@ -42,7 +48,27 @@ struct PortRun {
     std::string keptDump;  // the dump file kept, empty when none
     std::vector<std::string> files;
     std::string datasets = "[]";
+    // For its record and the new datasets.
+    std::string logger;         // its logger's name in the record, empty for none
+    std::string dumpPath;       // the dump file as made (with a default name, where it goes)
+    std::string earlierFolder;  // where the records of earlier downloads are looked for
+    const CollectedDatasets* collected = nullptr;  // what they collected
+    int newDatasets = -1;       // with --new-only: what was new and what was collected before
+    int collectedDatasets = -1;
 };
+
+// A download saves datasets when it is told which or how: --ids, --all, --format or --new-only.
+bool Saves(const CliOptions& options)
+{
+    return options.all || options.haveIds || options.haveFormat || options.newOnly;
+}
+
+// Every dataset is among those to save, unless --ids names some.
+bool SavesEvery(const CliOptions& options)
+{
+    return options.all || !options.haveIds;
+}
+
 
 // Reports a failure of the port ("zelkorva-cli: [PORT: ]text[; advice]") and returns code.
 int Fail(PortRun* run, int code, const std::string& text, const std::string& advice = "")
@@ -90,8 +116,9 @@ std::string OpenFailureText(const std::string& port, const Failure& opened)
 // Opens the port and makes its folder and its dump file, so that a mistyped path costs nothing:
 // nothing has been sent yet. EXIT_OK when the port is ready for its transfer, else the exit code
 // of the failure (reported).
-int OpenPortAndFiles(PortRun* run, const CliOptions& options, time_t now)
+int OpenPortAndFiles(PortRun* run, const CliOptions& options, const std::string& base, int64_t startedMs)
 {
+    time_t now = (time_t)(startedMs / 1000);
     PortTransfer* transfer = run->transfer.get();
     const char* portName = transfer->port.c_str();
     Failure opened = OpenSerialLine(&transfer->line, portName);
@@ -101,13 +128,28 @@ int OpenPortAndFiles(PortRun* run, const CliOptions& options, time_t now)
         run->summary = reason;
         return LinkExitCode(opened);
     }
-    bool saving = options.all || options.haveIds;
+    bool saving = Saves(options);
     bool defaultDump = options.dumpFile.empty();
+    std::string record = defaultDump ? std::string() : RecordPathForDump(options.dumpFile);
     uint32_t error = 0;
     int code = EXIT_OK;
-    // A folder that was named is made (or refused) even when nothing is saved into it.
-    if ((saving || defaultDump || !options.outputFolder.empty()) && MakeFolder(transfer->folder.c_str(), &error) != 0) {
+    if (!options.site.empty()) {
+        // Each download of a site's logger in a folder of its own, made now: the next one in the
+        // same second gets the next.
+        std::string folder;
+        if (MakeDownloadFolder(LoggerFolder(base, options.site, run->logger), startedMs, &folder, &error) != 0)
+            code = FailOnFile(run, folder, "cannot make the folder", error);
+        else transfer->folder = folder;
+    }
+    if (code != EXIT_OK) {
+        // Said already.
+    } else if ((saving || defaultDump || !options.outputFolder.empty()) &&
+               MakeFolder(transfer->folder.c_str(), &error) != 0) {
+        // A folder that was named is made (or refused) even when nothing is saved into it.
         code = FailOnFile(run, transfer->folder, "cannot make the folder", error);
+    } else if (!defaultDump && !options.force && PathExists(record.c_str())) {
+        // The record goes beside the dump: one that is there is not replaced without --force.
+        code = Fail(run, EXIT_FILE, Quoted(record) + ": the file exists; --force replaces it");
     } else if (defaultDump) {
         if (CreateDefaultDumpFile(&transfer->dumpFile, transfer->folder, PortFileName(transfer->port), now, &error) != 0)
             code = FailOnFile(run, transfer->folder + "/" + DefaultDumpName(PortFileName(transfer->port), now, 1),
@@ -118,7 +160,11 @@ int OpenPortAndFiles(PortRun* run, const CliOptions& options, time_t now)
         RemoveDumpFile(&transfer->dumpFile);
         code = FailOnFile(run, transfer->folder, "cannot write in the folder", error);
     }
-    if (code != EXIT_OK) CloseSerialLine(&transfer->line);
+    run->dumpPath = defaultDump ? transfer->dumpFile.path : options.dumpFile;
+    if (code != EXIT_OK) {
+        CloseSerialLine(&transfer->line);
+        if (!options.site.empty()) RemoveEmptyDownloadFolder(transfer->folder);
+    }
     return code;
 }
 
@@ -275,8 +321,51 @@ void SuggestExport(const std::string& dumpPath, const std::string& folder, const
             Quoted(dumpPath).c_str(), output.c_str(), ids.c_str());
 }
 
-// Reports the port's transfer, keeps its dump, lists and saves its datasets; returns its exit code.
-int Conclude(PortRun* run, const CliOptions& options, bool several)
+// Where --format tidy puts the table: into the download's own folder with --site, else beside the
+// dump, "samples-<port>-<UTC time>.csv" (a default dump's name, "dump-" and ".bin" replaced).
+std::string TidyPath(const PortRun& run, const CliOptions& options, int64_t startedMs)
+{
+    if (!options.site.empty()) return run.transfer->folder + "/" + TIDY_FILE_NAME;
+    size_t separator = run.dumpPath.find_last_of("/\\");
+    std::string folder = separator == std::string::npos ? "." : run.dumpPath.substr(0, separator);
+    std::string name = separator == std::string::npos ? run.dumpPath : run.dumpPath.substr(separator + 1);
+    const std::string start = "dump-", end = ".bin";
+    if (options.dumpFile.empty() && name.size() > start.size() + end.size() && name.compare(0, start.size(), start) == 0)
+        name = "samples-" + name.substr(start.size(), name.size() - start.size() - end.size()) + ".csv";
+    else name = "samples-" + PortFileName(run.transfer->port) + "-" + UtcStamp(startedMs) + ".csv";
+    return folder + "/" + name;
+}
+
+// Saves what is to be saved of the dump; the record learns which file each dataset went into and,
+// with --new-only, the run what was new.
+int SaveOfDownload(PortRun* run, const CliOptions& options, const DumpSurvey& survey, DownloadRecord* record,
+                   int64_t startedMs, SaveReport* saved)
+{
+    bool every = SavesEvery(options);
+    std::vector<bool> chosen;
+    int newDatasets = 0, collected = 0;
+    for (size_t i = 0; i < survey.datasets.size(); ++i) {
+        bool asked = every || options.selected[survey.datasets[i].id & 0xFF];
+        bool isNew = record->datasets[i].isNew == 1;
+        if (asked) ++(isNew ? newDatasets : collected);
+        chosen.push_back(asked && (isNew || !options.newOnly));
+    }
+    int code = SaveChosenDatasets(survey, options, run->transfer->folder, chosen, TidyPath(*run, options, startedMs),
+                                  !every, saved);
+    for (size_t i = 0; i < record->datasets.size(); ++i) record->datasets[i].file = saved->fileOf[i];
+    if (options.newOnly) {
+        run->newDatasets = newDatasets;
+        run->collectedDatasets = collected;
+        std::string counts = NewAndCollectedText(newDatasets, collected);
+        run->summary += ", " + counts;
+        if (run->label.empty()) Note("%s\n", counts.c_str());
+    }
+    return code;
+}
+
+// Reports the port's transfer, keeps its dump, lists and saves its datasets, and writes its record
+// beside the dump kept; returns its exit code.
+int Conclude(PortRun* run, const CliOptions& options, bool several, int64_t startedMs)
 {
     PortTransfer* transfer = run->transfer.get();
     TransferReport report = ReportTransfer(run);
@@ -302,12 +391,23 @@ int Conclude(PortRun* run, const CliOptions& options, bool several)
     // the cause, rather than the damage it made.
     int damage = arrived ? CheckDump(survey) : EXIT_OK;
     int code = report.code != EXIT_OK ? report.code : damage;
-    if (options.all || options.haveIds) {
+    DownloadRecord record = StartPortRecord(transfer->port, options.site, run->logger, startedMs);
+    DescribeDump(&record, dump.buffer, dump.received);
+    MarkNewDatasets(&record, *run->collected);
+    if (Saves(options)) {
         SaveReport saved;
-        files = FirstInPrecedence(files, SaveDatasets(survey, options, transfer->folder, options.all, &saved));
+        files = FirstInPrecedence(files, SaveOfDownload(run, options, survey, &record, startedMs, &saved));
         run->files = saved.written;
         if (!saved.refusedIds.empty() && dumpWhole && arrived)
             SuggestExport(transfer->dumpFile.path, transfer->folder, saved.refusedIds);
+    }
+    if (arrived) {
+        record.endedMs = transfer->outcome.endedMs;
+        record.announced = dump.headerBytes < 3 ? (int64_t)RECORD_UNKNOWN : (int64_t)dump.announced;
+        record.received = dump.received;
+        if (transfer->dumpFile.failure.code != 0) DigestDumpFile(&record, run->keptDump);
+        record.exitCode = FirstInPrecedence(code, files);
+        files = FirstInPrecedence(files, WritePortRecord(record, run->keptDump));
     }
     DumpRelease(dump.buffer);
     transfer->outcome.dump.buffer = nullptr;
@@ -315,59 +415,76 @@ int Conclude(PortRun* run, const CliOptions& options, bool several)
     return FirstInPrecedence(code, files);
 }
 
-// --json: one object for every port, in the order they were named.
-void PrintJson(const std::vector<std::unique_ptr<PortRun>>& runs)
+// --json: the object of one port; with --new-only its counts of new and collected datasets too.
+std::string PortJson(const PortRun& run)
 {
-    std::string text = "{\"ports\": [";
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const PortRun& run = *runs[i];
-        const DumpTransfer& dump = run.transfer->outcome.dump;
-        // The length is known once all three of its bytes arrived.
-        std::string announced = dump.headerBytes < 3 ? "null" : std::to_string(dump.announced);
-        std::string files;
-        for (const std::string& file : run.files) files += (files.empty() ? "" : ", ") + JsonString(file);
-        text += Formatted("%s{\"port\": %s, \"exit\": %d, \"announced\": %s, \"received\": %d, \"dump\": %s, "
-                          "\"files\": [%s], \"datasets\": ",
-                          i > 0 ? ", " : "", JsonString(run.transfer->port).c_str(), run.code, announced.c_str(),
-                          (int)dump.received, run.keptDump.empty() ? "null" : JsonString(run.keptDump).c_str(),
-                          files.c_str());
-        text += run.datasets + "}";
+    const DumpTransfer& dump = run.transfer->outcome.dump;
+    // The length is known once all three of its bytes arrived.
+    std::string announced = dump.headerBytes < 3 ? "null" : std::to_string(dump.announced);
+    std::string files;
+    for (const std::string& file : run.files) files += (files.empty() ? "" : ", ") + JsonString(file);
+    std::string counts = run.newDatasets < 0 ? std::string()
+                                             : Formatted("\"new\": %d, \"collected\": %d, ", run.newDatasets,
+                                                         run.collectedDatasets);
+    return Formatted("{\"port\": %s, \"exit\": %d, \"announced\": %s, \"received\": %d, \"dump\": %s, "
+                     "\"files\": [%s], %s\"datasets\": ",
+                     JsonString(run.transfer->port).c_str(), run.code, announced.c_str(), (int)dump.received,
+                     run.keptDump.empty() ? "null" : JsonString(run.keptDump).c_str(), files.c_str(), counts.c_str()) +
+           run.datasets + "}";
+}
+
+// The records of earlier downloads for each port, gathered once for each folder they are under.
+void GatherEarlierRecords(std::vector<std::unique_ptr<PortRun>>* runs, std::vector<std::unique_ptr<CollectedDatasets>>* gathered,
+                          std::vector<std::string>* folders)
+{
+    for (std::unique_ptr<PortRun>& run : *runs) {
+        if (!run->ready) continue;
+        size_t at = 0;
+        while (at < folders->size() && (*folders)[at] != run->earlierFolder) ++at;
+        if (at == folders->size()) {
+            folders->push_back(run->earlierFolder);
+            gathered->emplace_back(new CollectedDatasets);
+            GatherCollectedDatasets(run->earlierFolder, gathered->back().get());
+        }
+        run->collected = (*gathered)[at].get();
     }
-    printf("%s]}\n", text.c_str());
 }
 
-int CombinedExitCode(const std::vector<std::unique_ptr<PortRun>>& runs)
-{
-    int code = EXIT_OK;
-    for (const std::unique_ptr<PortRun>& run : runs) code = FirstInPrecedence(code, run->code);
-    return code;
-}
-
-}  // namespace
-
-int RunDownload(const CliOptions& options)
+// The download of the ports, each port's folder as if all of options.ports were downloaded: every
+// message said but the summary lines, and no JSON printed.
+std::vector<std::unique_ptr<PortRun>> DownloadEach(const CliOptions& options, const std::vector<std::string>& ports,
+                                                  int* failure)
 {
     CatchInterruptions();
+    *failure = EXIT_OK;
     bool several = options.ports.size() > 1;
     std::string base = options.outputFolder.empty() ? "." : options.outputFolder;
     std::vector<std::unique_ptr<PortRun>> runs;
-    for (const std::string& port : options.ports) {
+    for (const std::string& port : ports) {
         std::unique_ptr<PortRun> run(new PortRun);
         run->label = several ? port + ": " : "";
         run->transfer.reset(new PortTransfer(port, run->label, several ? base + "/" + PortFolderName(port) : base));
+        bool named = !options.site.empty() || !GivenLoggerName(options, port).empty();
+        run->logger = named ? LoggerNameOf(options, port) : std::string();
+        run->earlierFolder = options.site.empty() ? base : LoggerFolder(base, options.site, run->logger);
         runs.push_back(std::move(run));
     }
     uint32_t error = 0;
-    if (several && MakeFolder(base.c_str(), &error) != 0)
-        return Error(EXIT_FILE, FileProblem(base, "cannot make the folder", error));
+    if (several && MakeFolder(base.c_str(), &error) != 0) {
+        *failure = Error(EXIT_FILE, FileProblem(base, "cannot make the folder", error));
+        return runs;
+    }
 
-    time_t now = time(nullptr);
+    int64_t startedMs = WallClockMs();
     std::vector<PortTransfer*> ready;
     for (std::unique_ptr<PortRun>& run : runs) {
-        run->code = OpenPortAndFiles(run.get(), options, now);
+        run->code = OpenPortAndFiles(run.get(), options, base, startedMs);
         run->ready = run->code == EXIT_OK;
         if (run->ready) ready.push_back(run->transfer.get());
     }
+    std::vector<std::unique_ptr<CollectedDatasets>> gathered;
+    std::vector<std::string> gatheredFolders;
+    GatherEarlierRecords(&runs, &gathered, &gatheredFolders);
     for (PortTransfer* transfer : ready) {
         const DumpFile& file = transfer->dumpFile;
         WatchDumpFile(file.path, file.replaces.empty() ? file.path : file.replaces, &transfer->progress.done);
@@ -375,9 +492,47 @@ int RunDownload(const CliOptions& options)
     TransferOptions shown = {StderrIsTerminal(), options.quiet, options.verbose, options.wait};
     if (!ready.empty()) RunPortTransfers(ready, shown, &StopRequested);
     for (std::unique_ptr<PortRun>& run : runs) {
-        if (run->ready) run->code = Conclude(run.get(), options, several);
+        if (!run->ready) continue;
+        run->code = Conclude(run.get(), options, several, startedMs);
+        // A download's folder under a site that got no dump is not kept.
+        if (!options.site.empty() && run->keptDump.empty()) RemoveEmptyDownloadFolder(run->transfer->folder);
     }
-    if (options.json) PrintJson(runs);
+    // The transfers' counts of arrived bytes go with them.
+    ForgetDumpFiles();
+    return runs;
+}
+
+PortDownload DownloadOf(const PortRun& run)
+{
+    return {run.transfer->port, run.code,   !run.keptDump.empty(), run.summary, run.newDatasets, run.collectedDatasets,
+            PortJson(run)};
+}
+
+}  // namespace
+
+std::vector<PortDownload> DownloadPorts(const CliOptions& options, const std::vector<std::string>& ports)
+{
+    int failure = EXIT_OK;
+    std::vector<std::unique_ptr<PortRun>> runs = DownloadEach(options, ports, &failure);
+    std::vector<PortDownload> downloads;
+    for (const std::unique_ptr<PortRun>& run : runs) {
+        downloads.push_back(DownloadOf(*run));
+        if (failure != EXIT_OK) downloads.back().code = failure;
+    }
+    return downloads;
+}
+
+int RunDownload(const CliOptions& options)
+{
+    int failure = EXIT_OK;
+    std::vector<std::unique_ptr<PortRun>> runs = DownloadEach(options, options.ports, &failure);
+    if (failure != EXIT_OK) return failure;
+    bool several = options.ports.size() > 1;
+    if (options.json) {
+        std::string text = "{\"ports\": [";
+        for (size_t i = 0; i < runs.size(); ++i) text += (i > 0 ? ", " : "") + PortJson(*runs[i]);
+        printf("%s]}\n", text.c_str());
+    }
     if (several) {
         for (const std::unique_ptr<PortRun>& run : runs)
             Note("summary: %s%s (exit code %d)\n", run->label.c_str(), run->summary.c_str(), run->code);
@@ -386,5 +541,7 @@ int RunDownload(const CliOptions& options)
         for (std::unique_ptr<PortRun>& run : runs) run->code = FirstInPrecedence(run->code, EXIT_FILE);
     }
     if (StopRequested) return EXIT_INTERRUPTED;
-    return CombinedExitCode(runs);
+    int code = EXIT_OK;
+    for (const std::unique_ptr<PortRun>& run : runs) code = FirstInPrecedence(code, run->code);
+    return code;
 }

@@ -202,33 +202,70 @@ int CheckDump(const DumpSurvey& survey)
     return EXIT_OK;
 }
 
+const char TIDY_FILE_NAME[] = "samples.csv";
+
 int SaveDatasets(const DumpSurvey& survey, const CliOptions& options, const std::string& folder, bool all,
                  SaveReport* report)
 {
-    int code = all ? EXIT_OK : ReportMissingIds(survey, options);
+    std::vector<bool> chosen;
+    for (const DatasetEntry& entry : survey.datasets) chosen.push_back(all || options.selected[entry.id & 0xFF]);
+    return SaveChosenDatasets(survey, options, folder, chosen, folder + "/" + TIDY_FILE_NAME, !all, report);
+}
+
+int SaveChosenDatasets(const DumpSurvey& survey, const CliOptions& options, const std::string& folder,
+                       const std::vector<bool>& chosen, const std::string& tidyPath, bool idsAsked, SaveReport* report)
+{
+    int code = idsAsked ? ReportMissingIds(survey, options) : EXIT_OK;
     uint32_t error = 0;
     if (MakeFolder(folder.c_str(), &error) != 0) {
         Error(EXIT_FILE, FileProblem(folder, "cannot make the folder", error));
         return FirstInPrecedence(code, EXIT_FILE);
     }
     bool csv = options.format == "csv";
+    bool tidy = options.format == "tidy";
     DatasetFileNamer namer;
     StartDatasetFileNames(&namer);
     std::vector<FileToSave> files;
-    for (const DatasetEntry& entry : survey.datasets) {
-        if (!all && !options.selected[entry.id & 0xFF]) continue;
+    std::vector<size_t> savedIndex;  // of each file, its dataset
+    std::vector<TidyDataset> rows;
+    int timesSeen[256] = {0};
+    for (size_t i = 0; i < survey.datasets.size(); ++i) {
+        const DatasetEntry& entry = survey.datasets[i];
+        // Every dataset is named, saved or not, so each keeps the name of its place in the dump.
         char name[64];  // "id_255_" and the longest count fit many times
         NextDatasetFileName(&namer, entry.id, csv ? "csv" : "txt", name, sizeof name);
+        int nth = ++timesSeen[entry.id & 0xFF];
+        if (!chosen[i]) continue;
+        if (tidy) {
+            rows.push_back({&entry, nth});
+            continue;
+        }
         // Joined here, never cut: a path the system does not take is reported as such.
         files.push_back({folder + "/" + name, &entry, false, 0, 0});
+        savedIndex.push_back(i);
+    }
+    if (report != nullptr) report->fileOf.assign(survey.datasets.size(), std::string());
+    if (tidy) {
+        if (rows.empty()) return code;
+        FileToSave table = {tidyPath, nullptr, !options.force && PathExists(tidyPath.c_str()), 0, 0};
+        if (!table.kept) table.result = SaveTidyCsvFile(tidyPath.c_str(), rows, &table.error);
+        if (ReportFileSaved(table) != FILE_SAVED) return FirstInPrecedence(code, EXIT_FILE);
+        if (report == nullptr) return code;
+        report->written.push_back(tidyPath);
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            if (chosen[i]) report->fileOf[i] = tidyPath;
+        }
+        return code;
     }
     WriteFilesToSave(&files, csv, options.force);
     // In the datasets' order, whichever thread wrote them.
-    for (const FileToSave& file : files) {
+    for (size_t f = 0; f < files.size(); ++f) {
+        const FileToSave& file = files[f];
         SaveOutcome outcome = ReportFileSaved(file);
         if (outcome != FILE_SAVED) code = FirstInPrecedence(code, EXIT_FILE);
         if (report == nullptr) continue;
         if (outcome == FILE_SAVED) report->written.push_back(file.path);
+        if (outcome == FILE_SAVED) report->fileOf[savedIndex[f]] = file.path;
         if (outcome == FILE_EXISTS) report->refusedIds.push_back(file.entry->id);
     }
     return code;

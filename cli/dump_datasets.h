@@ -47,14 +47,26 @@ int CheckDump(const DumpSurvey& survey);
 struct SaveReport {
     std::vector<std::string> written;
     std::vector<int> refusedIds;
+    std::vector<std::string> fileOf;  // per dataset of the survey, the file its samples went into; "" for none
 };
 
 // Saves the chosen datasets (every one with all, else those options.selected names) into folder
-// in options.format, the folder made first. A file that exists is left as it is unless
+// in options.format (tidy: all in folder/samples.csv), the folder made first. A file that exists is left as it is unless
 // options.force, and reported. Says which ids asked for are not in the dump. Returns the first in
 // precedence of EXIT_FILE (a file not written) and EXIT_IDS_MISSING (the others are still saved),
 // or EXIT_OK. report (may be null) gets what was done.
 int SaveDatasets(const DumpSurvey& survey, const CliOptions& options, const std::string& folder, bool all,
                  SaveReport* report = nullptr);
+
+// SaveDatasets of the datasets whose chosen entry is true (one per dataset of the survey), the
+// others left out: every file named by its dataset's place among the dump's datasets with its id
+// (id_7_2.txt for the second, whether or not the first is saved). With options.format "tidy" their
+// rows go into the one file tidyPath, which is not made when none is chosen. idsAsked: say which of
+// options.selected are not in the dump.
+int SaveChosenDatasets(const DumpSurvey& survey, const CliOptions& options, const std::string& folder,
+                       const std::vector<bool>& chosen, const std::string& tidyPath, bool idsAsked, SaveReport* report);
+
+// The name of the tidy table of export and of a download's own folder.
+extern const char TIDY_FILE_NAME[];  // "samples.csv"
 
 #endif

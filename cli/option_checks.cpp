@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "collection_layout.h"
 #include "port_names.h"
 
 namespace {
@@ -50,8 +51,34 @@ std::string TakeIds(const std::string& given, CliOptions* options)
 
 std::string TakeFormat(const std::string& given, CliOptions* options)
 {
-    if (given != "text" && given != "csv") return "--format takes text or csv";
+    if (given != "text" && given != "csv" && given != "tidy") return "--format takes text, csv or tidy";
     options->format = given;
+    options->haveFormat = true;
+    return "";
+}
+
+std::string TakeSite(const std::string& given, CliOptions* options)
+{
+    if (!IsCollectionName(given)) return CollectionNameProblem("--site", given);
+    if (!options->dumpFile.empty())
+        return "--dump and --site: with --site the dump goes into the download's folder under the site";
+    options->site = given;
+    return "";
+}
+
+std::string TakeEvery(const std::string& given, CliOptions* options)
+{
+    long value = 0;
+    if (!ParseDecimal(given, 1, 99999999, &value)) return "--every takes whole seconds from 1, not '" + given + "'";
+    options->everySeconds = (int)value;
+    return "";
+}
+
+std::string TakeCount(const std::string& given, CliOptions* options)
+{
+    long value = 0;
+    if (!ParseDecimal(given, 1, 99999999, &value)) return "--count takes a number of downloads from 1, not '" + given + "'";
+    options->count = (int)value;
     return "";
 }
 
@@ -91,5 +118,11 @@ std::string DownloadProblem(const CliOptions& options)
                 return "'" + ports[j] + "' and '" + ports[i] + "' would share the folder " + PortFolderName(ports[i]);
         }
     }
-    return "";
+    return LoggerNamesProblem(options);
+}
+
+std::string WatchProblem(const CliOptions& options)
+{
+    if (options.ports.empty()) return "watch needs a PORT ('zelkorva-cli ports' lists the serial ports)";
+    return DownloadProblem(options);
 }

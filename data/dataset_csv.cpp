@@ -1,8 +1,9 @@
-// The CSV rows of a dataset, read with the one reader of the sample encoding and written through
-// the text writer's buffer and numbers.
+// The CSV rows of a dataset and of the tidy table, read with the one reader of the sample
+// encoding and written through the text writer's buffer and numbers.
 #include "dataset_csv.h"
 
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "../common/files.h"
@@ -61,16 +62,37 @@ char* PutSeconds(char* out, uint64_t micro)
     return PutTwoDigits(out, fraction % 100);
 }
 
-void WriteRows(TextBuffer* text, const DatasetEntry& entry)
+// How one dataset's rows are written: the per-dataset files' "time_s,counter,x,y,z" with CR LF,
+// or the tidy table's rows, each after the dataset's own fields and the record's index, with "\n".
+struct RowShape {
+    const char* prefix;  // before each row ("7,2," in the tidy table; "" in a dataset's own file)
+    size_t prefixLength;
+    bool indexed;        // the record's index from 0 after the prefix
+    bool crlf;
+};
+
+// The longest tidy prefix: "255," and a count of the id's datasets of up to 10 digits and ",".
+const size_t LONGEST_TIDY_PREFIX = 4 + 10 + 1;
+// The most a row may take: the prefix, the index (whose writer overwrites 16 bytes) and ",", and
+// the row.
+const size_t LONGEST_ANY_ROW = LONGEST_TIDY_PREFIX + 16 + 1 + LONGEST_ROW;
+
+void WriteRows(TextBuffer* text, const DatasetEntry& entry, const RowShape& shape)
 {
-    char* out = ReserveText(text, LONGEST_ROW);
-    memcpy(out, "time_s,counter,x,y,z\r\n", 22);
-    EndTextPiece(text, out + 22);
     int32_t position = 0;
     RowTime time = StartRowTime(entry.frequency > 0 ? entry.frequency : 1);
+    DecimalCount index;
+    StartDecimalCount(&index);
     SampleRecord record;
     while (NextSampleRecord(entry, &position, &record)) {
-        out = ReserveText(text, LONGEST_ROW);
+        char* out = ReserveText(text, LONGEST_ANY_ROW);
+        memcpy(out, shape.prefix, shape.prefixLength);
+        out += shape.prefixLength;
+        if (shape.indexed) {
+            out = PutDecimalCount(out, &index);
+            CountUp(&index);
+            *out++ = ',';
+        }
         if (entry.frequency > 0) out = PutSeconds(out, time.micro);
         NextRowTime(&time);
         *out++ = ',';
@@ -86,10 +108,32 @@ void WriteRows(TextBuffer* text, const DatasetEntry& entry)
             memcpy(out, ",,,", 3);
             out += 3;
         }
-        *out++ = '\r';
+        if (shape.crlf) *out++ = '\r';
         *out++ = '\n';
         EndTextPiece(text, out);
     }
+}
+
+void WriteHeader(TextBuffer* text, const char* header)
+{
+    size_t length = strlen(header);
+    char* out = ReserveText(text, length);
+    memcpy(out, header, length);
+    EndTextPiece(text, out + length);
+}
+
+void WriteTidyRows(FILE* out, const std::vector<TidyDataset>& datasets)
+{
+    TextBuffer text;
+    StartTextBuffer(&text, out);
+    WriteHeader(&text, TIDY_CSV_HEADER);
+    for (const TidyDataset& dataset : datasets) {
+        char prefix[LONGEST_TIDY_PREFIX + 1];
+        int length = snprintf(prefix, sizeof prefix, "%d,%d,", (int)dataset.entry->id, (int)dataset.nth);
+        RowShape shape = {prefix, length > 0 ? (size_t)length : 0, true, false};
+        WriteRows(&text, *dataset.entry, shape);
+    }
+    EndTextBuffer(&text);
 }
 
 }  // namespace
@@ -98,7 +142,8 @@ void WriteDatasetCsv(FILE* out, const DatasetEntry& entry)
 {
     TextBuffer text;
     StartTextBuffer(&text, out);
-    WriteRows(&text, entry);
+    WriteHeader(&text, "time_s,counter,x,y,z\r\n");
+    WriteRows(&text, entry, RowShape{"", 0, false, true});
     EndTextBuffer(&text);
 }
 
@@ -110,4 +155,19 @@ static void WriteOneDataset(FILE* out, const void* entry)
 int32_t SaveDatasetCsvFile(const char* path, const DatasetEntry& entry, uint32_t* systemError)
 {
     return WriteFileBeside(path, BINARY_FILE, WriteOneDataset, &entry, systemError);
+}
+
+void WriteTidyCsv(FILE* out, const std::vector<TidyDataset>& datasets)
+{
+    WriteTidyRows(out, datasets);
+}
+
+static void WriteTidyTable(FILE* out, const void* datasets)
+{
+    WriteTidyRows(out, *(const std::vector<TidyDataset>*)datasets);
+}
+
+int32_t SaveTidyCsvFile(const char* path, const std::vector<TidyDataset>& datasets, uint32_t* systemError)
+{
+    return WriteFileBeside(path, BINARY_FILE, WriteTidyTable, &datasets, systemError);
 }

@@ -48,6 +48,12 @@ std::vector<std::string> DumpFilesIn(const std::string& folder, const std::strin
     return found;
 }
 
+// The name of the record beside a dump of the default name: ".json" in place of ".bin".
+std::string RecordNameOf(const std::string& dump)
+{
+    return dump.substr(0, dump.size() - 4) + ".json";
+}
+
 // The size of the port's one default dump file in folder; -1 while there is none.
 long DumpFileSize(const std::string& folder, const std::string& port)
 {
@@ -277,7 +283,8 @@ TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
     EXPECT_EQ(good.exitCode, 0) << good.err;
     std::vector<std::string> dumps = DumpFilesIn(folder / "out", simulator.Slave());
     ASSERT_EQ(dumps.size(), 1u) << good.err;
-    EXPECT_EQ(FolderEntries(folder / "out"), dumps);
+    // Beside the dump, its record.
+    EXPECT_EQ(FolderEntries(folder / "out"), (std::vector<std::string>{dumps[0], RecordNameOf(dumps[0])}));
     EXPECT_EQ(ReadBytes(folder / "out/" + dumps[0]), Fixture("logger.bin"));
     std::string stamp = dumps[0].substr(dumps[0].size() - 20, 16);
     EXPECT_TRUE(before <= stamp && stamp <= after) << stamp << " not between " << before << " and " << after;
@@ -353,7 +360,8 @@ TEST(CliDownload, SeveralLoggersAreDownloadedAtOnceEachIntoAFolderOfItsOwn)
         SCOPED_TRACE(port);
         std::vector<std::string> dumps = DumpFilesIn(folderOf(*simulators[i]), port);
         ASSERT_EQ(dumps.size(), 1u);
-        EXPECT_EQ(FolderEntries(folderOf(*simulators[i])), (std::vector<std::string>{dumps[0], "id_" + id + ".txt"}));
+        EXPECT_EQ(FolderEntries(folderOf(*simulators[i])),
+                  (std::vector<std::string>{dumps[0], RecordNameOf(dumps[0]), "id_" + id + ".txt"}));
         EXPECT_TRUE(ReadBytes(folderOf(*simulators[i]) + "/" + dumps[0]) ==
                     ReadBytes(folder / ("served" + id + ".bin")));
         std::string saved = ReadBytes(folderOf(*simulators[i]) + "/id_" + id + ".txt");

@@ -172,7 +172,8 @@ TEST(CliField, ForceReplacesAnOldDumpOnlyOnceTheNewOneHasBytes)
     EXPECT_TRUE(during == ReadBytes(folder / "served.bin").substr(0, during.size())) << "neither the old dump nor the new";
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(ReadBytes(dump) == ReadBytes(folder / "served.bin"));
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"logger.bin", "served.bin"})) << "no temporary file is left";
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"logger.bin", "logger.json", "served.bin"}))
+        << "no temporary file is left, and the record is beside the dump";
 
     ProgramRun dash = Cli({"download", simulator.Slave(), "--dump", "-"});
     EXPECT_EQ(dash.exitCode, 2);
@@ -216,7 +217,7 @@ TEST(CliField, QuietSaysOnlyTheErrorsAndVerboseShowsTheExchangesLogLines)
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_EQ(quiet.err, "");
     EXPECT_EQ(quiet.out, LOGGER_FIXTURE_LIST);
-    EXPECT_EQ(FolderEntries(folder / "out").size(), 5u) << "the dump and four files";
+    EXPECT_EQ(FolderEntries(folder / "out").size(), 6u) << "the dump, its record and four files";
     ProgramRun quietRefusal = Cli({"export", FixturePath("logger.bin"), "-o", folder / "out", "--ids", "9", "--quiet"});
     EXPECT_EQ(quietRefusal.exitCode, 6);
     EXPECT_EQ(quietRefusal.err, "zelkorva-cli: " + folder / "out/id_9.txt" + ": the file exists; --force replaces it\n");

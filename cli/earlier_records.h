@@ -1,0 +1,27 @@
+// The datasets that earlier downloads have collected, from their records: every record found
+// under a folder (the files named dump-*.json there and in every folder below it, not through
+// links) read back, and each dataset it lists with a file written counted by its id, its
+// frequency and the digest of its payload. So a dataset is new while no file of those bytes has
+// been written, whatever the download that brought them: a record of a failed or cut download
+// counts for the files it wrote.
+#ifndef ZELKORVA_CLI_EARLIER_RECORDS_H
+#define ZELKORVA_CLI_EARLIER_RECORDS_H
+
+#include <set>
+#include <string>
+
+#include "../data/download_record.h"
+
+struct CollectedDatasets {
+    std::set<std::string> keys;  // DatasetKey of each dataset collected
+};
+
+// Adds what the records under folder collected. A missing folder has none; a record that cannot be
+// read (cut short, not JSON, not a record) is named on standard error and skipped.
+void GatherCollectedDatasets(const std::string& folder, CollectedDatasets* collected);
+
+// Sets isNew of every dataset of record: 1 for one that no earlier record collected and that is not
+// the same as a dataset before it in the same dump (which collects it), 0 otherwise.
+void MarkNewDatasets(DownloadRecord* record, const CollectedDatasets& collected);
+
+#endif
