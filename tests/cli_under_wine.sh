@@ -5,7 +5,8 @@
 # a download from the simulated logger on COM16, one from COM3 and COM16 at once (COM3 being a
 # name Windows keeps for a device, its folder is COM3-port), Ctrl-C during the transfer (Wine runs
 # the console's handler for a SIGINT to the program), a download refused while the logger still
-# sends the rest of the interrupted transfer, and --force over an older dump.
+# sends the rest of the interrupted transfer, --force over an older dump, and a site's download
+# from COM3 as one table.
 # Usage: cli_under_wine.sh NATIVE_BIN WINDOWS_BIN
 set -euo pipefail
 native=$1
@@ -106,8 +107,25 @@ wine "$windows/zelkorva-cli.exe" download COM3 COM16 --all -o "$(win "$work/two"
   fail "a download from COM3 and COM16 failed: $(cat "$work/two.err")"
 [ "$(ls "$work/two" | tr '\n' ' ')" = "COM16 COM3-port " ] || fail "the two ports' folders are: $(ls "$work/two")"
 for folder in COM3-port COM16; do
-  diff -r "$work/native" "$work/two/$folder" -x 'dump-*.bin' >/dev/null || fail "the files of $folder differ"
+  diff -r "$work/native" "$work/two/$folder" -x 'dump-*' >/dev/null || fail "the files of $folder differ"
 done
+# A site's download from COM3 as one table: its own folder under site=/logger=/date=, with the
+# dump, its record and samples.csv, which holds what the native export writes of the same dump.
+wine "$windows/zelkorva-cli.exe" download COM3 --site north --format tidy -o "$(win "$work/fleet")" >/dev/null \
+  2>"$work/fleet.err" || fail "a --site --format tidy download from COM3 failed: $(cat "$work/fleet.err")"
+"$native/zelkorva-cli" export "$work/dump.bin" --format tidy -o "$work/native-tidy" 2>/dev/null
+fleet=$(ls -d "$work"/fleet/site=north/logger=COM3-port/date=*/*)
+[ "$(echo "$fleet" | wc -l)" -eq 1 ] || fail "the site's download folders are: $fleet"
+day=$(basename "$(dirname "$fleet")")
+stamp=$(basename "$fleet")
+[[ $day =~ ^date=[0-9]{4}-[0-9]{2}-[0-9]{2}$ && $stamp =~ ^[0-9]{8}T[0-9]{6}Z$ ]] ||
+  fail "the download's folder is named $day/$stamp"
+[ "$(ls "$fleet" | tr '\n' ' ')" = "dump-COM3-$stamp.bin dump-COM3-$stamp.json samples.csv " ] ||
+  fail "the download's folder holds: $(ls "$fleet")"
+cmp -s "$work/native-tidy/samples.csv" "$fleet/samples.csv" || fail "the tidy table under Wine differs from the native one"
+digest=$(sha256sum "$fleet/dump-COM3-$stamp.bin" | cut -d' ' -f1)
+[ "$(jq -r '.sha256 + " " + .site + " " + .logger + " " + .port' "$fleet/dump-COM3-$stamp.json")" = \
+  "$digest north COM3-port COM3" ] || fail "the record says: $(cat "$fleet/dump-COM3-$stamp.json")"
 kill "$simulator3"; wait "$simulator3" 2>/dev/null || true; simulator3=
 kill "$simulator"; wait "$simulator" 2>/dev/null || true; simulator=
 # Ctrl-C while the dump arrives: a SIGINT to the Wine process reaches the console's handler, the
@@ -147,4 +165,4 @@ wine "$windows/zelkorva-cli.exe" download NOPORT 2>"$work/noport.err" || status=
 tr -d '\r' <"$work/noport.err" | grep -qxF "zelkorva-cli: NOPORT: no such serial port ('zelkorva-cli ports' lists the ports there are)" ||
   fail "a missing port was reported as: $(cat "$work/noport.err")"
 echo "zelkorva-cli under Wine: list, list --json, export, export --format csv and download agree with the native build;"
-echo "two ports with COM3, Ctrl-C and --force over an older dump behave"
+echo "two ports with COM3, a site's tidy download from COM3, Ctrl-C and --force over an older dump behave"
