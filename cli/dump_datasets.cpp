@@ -96,6 +96,13 @@ void WriteFileToSave(FileToSave* file, bool csv, bool force)
                        : SaveDatasetFile(path, *file->entry, &file->error);
 }
 
+// The threads a save's writing takes: the machine's cores, at most SAVE_THREADS.
+unsigned SaveThreads()
+{
+    unsigned threads = std::thread::hardware_concurrency();
+    return threads < 1 ? 1 : threads > SAVE_THREADS ? SAVE_THREADS : threads;
+}
+
 // Writes the files, each unless a file is there and force is not given. They do not depend on
 // one another, and formatting their text is most of the work: a few threads write them at once,
 // each file by one thread from its start to its end.
@@ -105,8 +112,7 @@ void WriteFilesToSave(std::vector<FileToSave>* files, bool csv, bool force)
     auto writeFiles = [&] {
         for (size_t i = next++; i < files->size(); i = next++) WriteFileToSave(&(*files)[i], csv, force);
     };
-    unsigned threads = std::thread::hardware_concurrency();
-    if (threads > SAVE_THREADS) threads = SAVE_THREADS;
+    unsigned threads = SaveThreads();
     if (threads > files->size()) threads = (unsigned)files->size();
     std::vector<std::thread> helpers;
     for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(writeFiles);
@@ -248,7 +254,7 @@ int SaveChosenDatasets(const DumpSurvey& survey, const CliOptions& options, cons
     if (tidy) {
         if (rows.empty()) return code;
         FileToSave table = {tidyPath, nullptr, !options.force && PathExists(tidyPath.c_str()), 0, 0};
-        if (!table.kept) table.result = SaveTidyCsvFile(tidyPath.c_str(), rows, &table.error);
+        if (!table.kept) table.result = SaveTidyCsvFile(tidyPath.c_str(), rows, SaveThreads(), &table.error);
         if (ReportFileSaved(table) != FILE_SAVED) return FirstInPrecedence(code, EXIT_FILE);
         if (report == nullptr) return code;
         report->written.push_back(tidyPath);

@@ -34,10 +34,12 @@ struct TidyDataset {
 // Writes the tidy table of the datasets, in their order, to a stream opened in binary mode: the
 // header row "dataset,nth,record,time_s,counter,x,y,z", then per record of each dataset its id,
 // nth and index from 0 (the text file's first column) and the fields of WriteDatasetCsv's row,
-// the same numbers and the same empty fields, each row ending in "\n".
-void WriteTidyCsv(FILE* out, const std::vector<TidyDataset>& datasets);
+// the same numbers and the same empty fields, each row ending in "\n". Up to threads threads
+// format its rows (1: this one alone); the bytes are the same however many.
+void WriteTidyCsv(FILE* out, const std::vector<TidyDataset>& datasets, unsigned threads);
 
 // Writes the tidy table to the file at path as SaveDatasetCsvFile writes a dataset.
-int32_t SaveTidyCsvFile(const char* path, const std::vector<TidyDataset>& datasets, uint32_t* systemError);
+int32_t SaveTidyCsvFile(const char* path, const std::vector<TidyDataset>& datasets, unsigned threads,
+                        uint32_t* systemError);
 
 #endif

@@ -189,6 +189,56 @@ TEST(CliFleet, TheTidyTableOfADumpHoldsEveryRecordOfItsDatasets)
     EXPECT_EQ(ReadBytes(folder / "downloaded/" + samples), SMALL_DUMP_TABLE);
 }
 
+// The tidy table of a dump as Python writes it from the dump's bytes: each record's time in whole
+// microseconds rounded half up (i / f), the 12-bit values in two's complement.
+const char TIDY_TABLE_PY[] = R"(
+import sys
+dump = open(sys.argv[1], 'rb').read()
+out, at, seen = ['dataset,nth,record,time_s,counter,x,y,z\n'], 0, {}
+def value(high, low):
+    pattern = ((high & 0x0F) << 8) | low
+    return pattern - 4096 if pattern & 0x800 else pattern
+while at + 5 <= len(dump):
+    ident, frequency, length = dump[at], dump[at + 1], int.from_bytes(dump[at + 2:at + 5], 'big')
+    payload = dump[at + 5:at + 5 + length]
+    at += 5 + length
+    seen[ident] = seen.get(ident, 0) + 1
+    position, index = 0, 0
+    while len(payload) - position >= 2:
+        counter = ((payload[position] & 0x3F) << 8) | payload[position + 1]
+        values = len(payload) - position > 2 and payload[position + 2] & 0x80 == 0
+        time = ''
+        if frequency > 0:
+            micro = (2000000 * index + frequency) // (2 * frequency)
+            time = '%d.%06d' % (micro // 1000000, micro % 1000000)
+        if values and len(payload) - position >= 8:
+            xyz = ','.join(str(value(payload[position + k], payload[position + k + 1])) for k in (2, 4, 6))
+            position += 8
+        else:
+            xyz = ',,'
+            position = position + 2 if not values else len(payload)
+        out.append('%d,%d,%d,%s,%d,%s\n' % (ident, seen[ident], index, time, counter, xyz))
+        index += 1
+sys.stdout.write(''.join(out))
+)";
+
+// Datasets long enough to be formatted in several pieces at once, at frequencies whose times do
+// not come out even, give the table that Python makes of the same bytes.
+TEST(CliFleet, TheTidyTableOfALargeDumpIsTheOneThatPythonWritesOfIt)
+{
+    ScratchFolder folder;
+    ProgramRun made = RunProgram(LOGGER_SIM_PATH, {"--exchanges", "0", "--datasets",
+                                                   "7:25:40000:xyz,9:0:20000:counter,7:3:17000:xyz,8:7:1:xyz",
+                                                   "--write-dump", folder / "large.bin"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ProgramRun exported = Cli({"export", folder / "large.bin", "--format", "tidy", "-o", folder / "out", "-q"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    ProgramRun python = RunProgram("/usr/bin/python3", {"-c", TIDY_TABLE_PY, folder / "large.bin"});
+    ASSERT_EQ(python.exitCode, 0) << python.err;
+    EXPECT_EQ(Count(python.out, "\n"), 1u + 40000 + 20000 + 17000 + 1);
+    EXPECT_TRUE(ReadBytes(folder / "out/samples.csv") == python.out) << "the tables differ";
+}
+
 // One download of the logger L1 of site s with --new-only: what it said, and the files of its folder
 // other than its dump and record.
 struct Collected {
