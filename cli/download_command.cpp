@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../common/dump_memory.h"
@@ -433,21 +434,31 @@ std::string PortJson(const PortRun& run)
            run.datasets + "}";
 }
 
-// The records of earlier downloads for each port, gathered once for each folder they are under.
-void GatherEarlierRecords(std::vector<std::unique_ptr<PortRun>>* runs, std::vector<std::unique_ptr<CollectedDatasets>>* gathered,
-                          std::vector<std::string>* folders)
+// The records of earlier downloads, once for each folder the ready ports' are under.
+struct EarlierRecords {
+    std::vector<std::string> folders;
+    std::vector<std::unique_ptr<CollectedDatasets>> collected;  // of each folder
+};
+
+// Gives each ready port the records of its folder, to be gathered by GatherEarlierRecords.
+void ShareEarlierRecords(std::vector<std::unique_ptr<PortRun>>* runs, EarlierRecords* earlier)
 {
     for (std::unique_ptr<PortRun>& run : *runs) {
         if (!run->ready) continue;
         size_t at = 0;
-        while (at < folders->size() && (*folders)[at] != run->earlierFolder) ++at;
-        if (at == folders->size()) {
-            folders->push_back(run->earlierFolder);
-            gathered->emplace_back(new CollectedDatasets);
-            GatherCollectedDatasets(run->earlierFolder, gathered->back().get());
+        while (at < earlier->folders.size() && earlier->folders[at] != run->earlierFolder) ++at;
+        if (at == earlier->folders.size()) {
+            earlier->folders.push_back(run->earlierFolder);
+            earlier->collected.emplace_back(new CollectedDatasets);
         }
-        run->collected = (*gathered)[at].get();
+        run->collected = earlier->collected[at].get();
     }
+}
+
+void GatherEarlierRecords(EarlierRecords* earlier)
+{
+    for (size_t i = 0; i < earlier->folders.size(); ++i)
+        GatherCollectedDatasets(earlier->folders[i], earlier->collected[i].get());
 }
 
 // The download of the ports, each port's folder as if all of options.ports were downloaded: every
@@ -482,15 +493,21 @@ std::vector<std::unique_ptr<PortRun>> DownloadEach(const CliOptions& options, co
         run->ready = run->code == EXIT_OK;
         if (run->ready) ready.push_back(run->transfer.get());
     }
-    std::vector<std::unique_ptr<CollectedDatasets>> gathered;
-    std::vector<std::string> gatheredFolders;
-    GatherEarlierRecords(&runs, &gathered, &gatheredFolders);
     for (PortTransfer* transfer : ready) {
         const DumpFile& file = transfer->dumpFile;
         WatchDumpFile(file.path, file.replaces.empty() ? file.path : file.replaces, &transfer->progress.done);
     }
+    // The earlier records are read while the loggers wake up and send, and what could not be
+    // read is said once the progress is over.
+    EarlierRecords earlier;
+    ShareEarlierRecords(&runs, &earlier);
+    std::thread gathering(GatherEarlierRecords, &earlier);
     TransferOptions shown = {StderrIsTerminal(), options.quiet, options.verbose, options.wait};
     if (!ready.empty()) RunPortTransfers(ready, shown, &StopRequested);
+    gathering.join();
+    for (const std::unique_ptr<CollectedDatasets>& collected : earlier.collected) {
+        for (const std::string& line : collected->unreadable) fputs(line.c_str(), stderr);
+    }
     for (std::unique_ptr<PortRun>& run : runs) {
         if (!run->ready) continue;
         run->code = Conclude(run.get(), options, several, startedMs);

@@ -54,11 +54,16 @@ void GatherFromRecord(const std::string& path, CollectedDatasets* collected)
     std::string text, problem;
     uint32_t error = 0;
     std::vector<RecordedDataset> datasets;
-    if (!ReadText(path, &text, &error)) problem = SystemReason(error);
-    else if (!ReadRecordedDatasets(text, &datasets, &problem)) datasets.clear();
+    if (!ReadText(path, &text, &error)) {
+        // Removed since the folder was listed: there is no record to miss.
+        if (!PathExists(path.c_str())) return;
+        problem = SystemReason(error);
+    } else if (!ReadRecordedDatasets(text, &datasets, &problem)) {
+        datasets.clear();
+    }
     if (!problem.empty()) {
-        fprintf(stderr, "zelkorva-cli: %s: cannot read the record (%s); skipped\n", Quoted(path).c_str(),
-                problem.c_str());
+        collected->unreadable.push_back("zelkorva-cli: " + Quoted(path) + ": cannot read the record (" + problem +
+                                        "); skipped\n");
         return;
     }
     for (const RecordedDataset& dataset : datasets) {

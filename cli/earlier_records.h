@@ -9,15 +9,19 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../data/download_record.h"
 
 struct CollectedDatasets {
-    std::set<std::string> keys;  // DatasetKey of each dataset collected
+    std::set<std::string> keys;          // DatasetKey of each dataset collected
+    std::vector<std::string> unreadable;  // what to say of each record that could not be read
 };
 
 // Adds what the records under folder collected. A missing folder has none; a record that cannot be
-// read (cut short, not JSON, not a record) is named on standard error and skipped.
+// read (cut short, not JSON, not a record) is skipped, with a line for standard error in
+// unreadable ("zelkorva-cli: PATH: cannot read the record (it is not JSON); skipped"); one that is
+// gone before it is read is not missed. Says nothing itself, so it may run beside a transfer.
 void GatherCollectedDatasets(const std::string& folder, CollectedDatasets* collected);
 
 // Sets isNew of every dataset of record: 1 for one that no earlier record collected and that is not

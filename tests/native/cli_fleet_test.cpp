@@ -335,8 +335,9 @@ TEST(CliFleet, NewOnlyWritesADatasetTwiceInOneDumpOnceAndLooksUnderTheOutputFold
     EXPECT_EQ(NewAndFiles(written), (std::vector<std::string>{"new id_5.csv", "old ", "new id_6.csv"}));
     EXPECT_TRUE(written["site"].is_null() && written["logger"].is_null());
 
-    // The next download of the same logger into the same folder writes nothing.
-    ProgramRun second = Cli({"download", simulator.Slave(), "-o", folder / "out", "--new-only"});
+    // The next download of the same logger into the same folder writes nothing, not even a table
+    // without rows.
+    ProgramRun second = Cli({"download", simulator.Slave(), "-o", folder / "out", "--new-only", "--format", "tidy"});
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(FolderEntries(folder / "out").size(), 6u) << "two dumps and their records, and the first two files";
     EXPECT_NE(second.err.find("\n0 new datasets, 3 already collected\n"), std::string::npos) << second.err;
@@ -366,6 +367,13 @@ print(json.dumps({'sha256': hashlib.sha256(dump).hexdigest(), 'datasets': datase
 TEST(CliFleet, TheRecordOfACutTransferSaysWhatArrivedAndWhen)
 {
     ScratchFolder folder;
+    // A logger that does not answer leaves no folder under its site.
+    std::thread silent([&folder] {
+        Simulator simulator({"--unpaced", "--datasets", "7:25:4:xyz", "--fault", "silent"});
+        ProgramRun run = Cli({"download", simulator.Slave(), "-o", folder / "silent", "--site", "north", "--logger", "L"});
+        EXPECT_EQ(run.exitCode, 9) << run.err;
+        EXPECT_EQ(FolderEntries(folder / "silent/site=north/logger=L"), std::vector<std::string>{});
+    });
     // 555 bytes announced; the logger falls silent after 360 of them, inside the second dataset.
     Simulator simulator({"--unpaced", "--datasets", "7:25:40:xyz,9:10:30:counter,7:50:20:xyz", "--fault",
                          "stop-after:360"});
@@ -418,6 +426,7 @@ TEST(CliFleet, TheRecordOfACutTransferSaysWhatArrivedAndWhen)
     char expected[64];
     strftime(expected, sizeof expected, "date=%Y-%m-%d/%Y%m%dT%H%M%SZ", &utc);
     EXPECT_EQ(downloaded[0], expected);
+    silent.join();
 }
 
 // The events watch writes on standard error, without their times, which must be there.
@@ -450,7 +459,7 @@ TEST(CliFleet, WatchDownloadsALoggerEachTimeItsPortComes)
     ASSERT_EQ(unlink(port.c_str()), 0);
     ASSERT_TRUE(WaitFor([&] { return watch.ErrSoFar().find(": gone\n") != std::string::npos || watch.HasEnded(); }));
     ASSERT_EQ(symlink(simulator.Slave().c_str(), port.c_str()), 0);
-    ProgramRun run = watch.Wait();
+    ProgramRun run = watch.Wait(WAIT_BOUND_MS);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(EventsOf(run.err),
               (std::vector<std::string>{port + ": not there; looking for it every second", port + ": downloading",
