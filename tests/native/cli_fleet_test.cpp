@@ -222,20 +222,20 @@ while at + 5 <= len(dump):
 sys.stdout.write(''.join(out))
 )";
 
-// Datasets long enough to be formatted in several pieces at once, at frequencies whose times do
-// not come out even, give the table that Python makes of the same bytes.
+// Datasets long enough to be formatted in more pieces than are held at once, at frequencies whose
+// times do not come out even, give the table that Python makes of the same bytes.
 TEST(CliFleet, TheTidyTableOfALargeDumpIsTheOneThatPythonWritesOfIt)
 {
     ScratchFolder folder;
     ProgramRun made = RunProgram(LOGGER_SIM_PATH, {"--exchanges", "0", "--datasets",
-                                                   "7:25:40000:xyz,9:0:20000:counter,7:3:17000:xyz,8:7:1:xyz",
+                                                   "7:25:100000:xyz,9:0:20000:counter,7:3:17000:xyz,8:7:1:xyz",
                                                    "--write-dump", folder / "large.bin"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     ProgramRun exported = Cli({"export", folder / "large.bin", "--format", "tidy", "-o", folder / "out", "-q"});
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
     ProgramRun python = RunProgram("/usr/bin/python3", {"-c", TIDY_TABLE_PY, folder / "large.bin"});
     ASSERT_EQ(python.exitCode, 0) << python.err;
-    EXPECT_EQ(Count(python.out, "\n"), 1u + 40000 + 20000 + 17000 + 1);
+    EXPECT_EQ(Count(python.out, "\n"), 1u + 100000 + 20000 + 17000 + 1);
     EXPECT_TRUE(ReadBytes(folder / "out/samples.csv") == python.out) << "the tables differ";
 }
 
@@ -303,6 +303,7 @@ TEST(CliFleet, NewOnlyWritesTheDatasetsThatNoEarlierRecordCollected)
                                  "skipped\n"),
               std::string::npos)
         << again.run.err;
+    EXPECT_EQ(Count(again.run.err, "cannot read the record"), 1u) << "the walk went round the link: " << again.run.err;
     EXPECT_NE(again.run.err.find("\n0 new datasets, 3 already collected\n"), std::string::npos) << again.run.err;
     nlohmann::json listed = nlohmann::json::parse(again.run.out);
     EXPECT_EQ(listed["ports"][0]["new"], 0);
