@@ -118,6 +118,19 @@ TEST(CliField, ADumpWriteThatFailsStopsTheTransferAtOnceAndKeepsWhatWasWritten)
         EXPECT_TRUE(kept == ReadBytes(folder / "served.bin").substr(0, kept.size()));
         // What arrived is listed all the same.
         EXPECT_EQ(run.out.rfind("id: 7\tfrequency: 25\tsamples: ", 0), 0u) << run.out;
+        // The record beside it names the bytes the file holds; on the full disk it has no room.
+        std::string record = folder / "disk/kept.json";
+        if (fullDisk) {
+            EXPECT_NE(run.err.find("zelkorva-cli: " + record + ": cannot write the record: No space left on device\n"),
+                      std::string::npos)
+                << run.err;
+        } else {
+            ProgramRun digest = RunProgram("/usr/bin/sha256sum", {dump});
+            nlohmann::json written = nlohmann::json::parse(ReadBytes(record));
+            EXPECT_EQ(written["sha256"], digest.out.substr(0, 64));
+            EXPECT_EQ(written["received"], arrived);
+            EXPECT_EQ(written["exit"], 6);
+        }
         ExpectTheLoggerStillSending(simulator.Slave());
     }
 }

@@ -487,6 +487,37 @@ TEST(CliFleet, WatchDownloadsALoggerEachTimeItsPortComes)
     EXPECT_GE(startedMs, plugged) << "downloaded before the port was there: " << started;
 }
 
+// A second interruption during a later download of watch names that download's dump alone: the
+// dumps of the downloads before it stay as they are.
+TEST(CliFleet, ASecondInterruptionDuringWatchLeavesTheEarlierDumpsAsTheyAre)
+{
+    ScratchFolder folder;
+    // 40005 bytes, 3.5 s at the line rate.
+    Simulator simulator({"--datasets", "7:25:5000:xyz"});
+    RunningCli watch({"watch", simulator.Slave(), "-o", folder / "out", "--site", "s", "--logger", "L", "--every", "1"});
+    std::string logger = folder / "out/site=s/logger=L";
+    std::string second;
+    bool underway = WaitFor([&] {
+        std::vector<std::string> downloaded = DownloadFolders(logger);
+        if (downloaded.size() < 2 || watch.HasEnded()) return watch.HasEnded();
+        second = logger + "/" + downloaded[1] + "/" + OneNameLike(logger + "/" + downloaded[1], "dump-.*\\.bin");
+        return FileSize(second) >= 1000;
+    });
+    ASSERT_TRUE(underway && !watch.HasEnded()) << watch.ErrSoFar();
+    watch.Signal(SIGINT);
+    watch.Signal(SIGTERM);
+    ProgramRun run = watch.Wait(WAIT_BOUND_MS);
+    EXPECT_EQ(run.exitCode, 130) << run.err;
+    EXPECT_EQ(Count(run.err, "interrupted again"), 1u) << run.err;
+    EXPECT_NE(run.err.find("zelkorva-cli: interrupted again: the dump so far is kept in " + second + "\n"),
+              std::string::npos)
+        << run.err;
+    std::vector<std::string> downloaded = DownloadFolders(logger);
+    ASSERT_EQ(downloaded.size(), 2u);
+    EXPECT_EQ(FileSize(logger + "/" + downloaded[0] + "/" + OneNameLike(logger + "/" + downloaded[0], "dump-.*\\.bin")),
+              40005);
+}
+
 TEST(CliFleet, CtrlCWhileWatchOnlyWaitsEndsItAtOnceWithExitCodeZero)
 {
     ScratchFolder folder;
