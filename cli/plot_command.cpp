@@ -31,14 +31,18 @@ const DatasetEntry* FindDataset(const DumpSurvey& survey, const CliOptions& opti
     return nullptr;
 }
 
-// Draws the dataset to its file or to standard output; the exit code.
+// Draws the dataset to its file or to standard output; the exit code. The records are read once
+// whole, for the view's pyramid, and then at the plot's columns' ends.
 int Draw(const DatasetEntry& entry, const CliOptions& options)
 {
-    if (DatasetPlotKindOf(entry) == PLOT_NOTHING)
+    PlotView view;
+    OpenPlotView(entry, &view);
+    DatasetPlot plot = MakeSvgPlot(view);
+    if (plot.kind == PLOT_NOTHING)
         return Error(EXIT_NO_DATA,
                      "dataset " + std::to_string(options.plotId) + " holds no sample records: nothing to plot");
     if (options.outputFile == "-") {
-        WriteDatasetSvg(stdout, entry);
+        WriteDatasetPlotSvg(stdout, entry, plot);
         return FlushStandardOutput() ? EXIT_OK : EXIT_FILE;
     }
     std::string path = options.outputFile;
@@ -49,7 +53,7 @@ int Draw(const DatasetEntry& entry, const CliOptions& options)
     }
     // Written under a temporary name and renamed, so a failed write leaves no half plot.
     uint32_t error = 0;
-    if (SaveDatasetSvgFile(path.c_str(), entry, &error) != 0)
+    if (SaveDatasetPlotSvgFile(path.c_str(), entry, plot, &error) != 0)
         return Error(EXIT_FILE, FileProblem(path, "cannot write the plot", error));
     Note("wrote %s\n", Quoted(path).c_str());
     return EXIT_OK;

@@ -143,7 +143,7 @@ TEST(PlotModel, CountersAloneMakeOneLineAndNoRecordsNothing)
         EXPECT_EQ(nothing.records, 0);
         EXPECT_TRUE(nothing.lines.empty());
         EXPECT_EQ(nothing.value.high, 0);
-        EXPECT_EQ(DatasetPlotKindOf(EntryOf(payload, 25)), PLOT_NOTHING);
+        EXPECT_EQ(MakeDatasetPlot(EntryOf(payload, 25), 10).kind, PLOT_NOTHING);
     }
 }
 

@@ -359,7 +359,7 @@ TEST(SvgPlot, ACounterOnlyDatasetDrawsTheCounter)
     std::string payload;
     for (int i = 0; i < 300; ++i) payload += CounterAlone(16000 + i);  // 16000 to 16299
     DatasetEntry entry = {9, 10, (int32_t)payload.size(), (const unsigned char*)payload.data()};
-    EXPECT_EQ(DatasetPlotKindOf(entry), PLOT_COUNTER);
+    EXPECT_EQ(MakeDatasetPlot(entry, 10).kind, PLOT_COUNTER);
     Plot plot = PlotOf(payload, 10, 9);
     EXPECT_EQ(plot.kind, PLOT_COUNTER);
     std::vector<std::vector<XY>> lines = Polylines(plot.svg);
@@ -446,7 +446,7 @@ TEST(SvgPlot, ADatasetWithoutRecordsIsNothingToPlot)
         SCOPED_TRACE(payload.size());
         DatasetEntry entry = {7, 25, (int32_t)payload.size(),
                               payload.empty() ? nullptr : (const unsigned char*)payload.data()};
-        EXPECT_EQ(DatasetPlotKindOf(entry), PLOT_NOTHING);
+        EXPECT_EQ(MakeDatasetPlot(entry, 10).kind, PLOT_NOTHING);
         Plot plot = PlotOf(payload, 25);
         EXPECT_EQ(plot.kind, PLOT_NOTHING);
         EXPECT_EQ(plot.svg, "") << "nothing is written";
