@@ -99,6 +99,30 @@ std::string SelectionProblem(const Selection& selection, CliOptions* options)
     return "";
 }
 
+// Seconds: decimal digits with a point and more digits after it, if any ("12", "0.25"). False
+// for anything else.
+bool ParseSeconds(const std::string& text, double* seconds)
+{
+    size_t point = text.find('.');
+    std::string whole = text.substr(0, point), fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    long ignored = 0;
+    if (!ParseDecimal(whole, 0, 999999999, &ignored)) return false;
+    if (point != std::string::npos && (fraction.empty() || fraction.find_first_not_of("0123456789") != std::string::npos))
+        return false;
+    *seconds = strtod(text.c_str(), nullptr);
+    return true;
+}
+
+// The plot's span; an empty text when it is fine.
+std::string SpanProblem(const std::string& from, const std::string& to, CliOptions* options)
+{
+    if (!from.empty() && !ParseSeconds(from, &options->plotFrom))
+        return "--from takes seconds (12 or 0.25), not '" + from + "'";
+    if (!to.empty() && !ParseSeconds(to, &options->plotTo)) return "--to takes seconds (12 or 0.25), not '" + to + "'";
+    if (!from.empty() && !to.empty() && options->plotTo <= options->plotFrom) return "--to must come after --from";
+    return "";
+}
+
 // The plot's numbers, read as every number is; an empty text when they are fine.
 std::string PlotProblem(const std::string& id, const std::string& nth, CliOptions* options)
 {
@@ -163,7 +187,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine* line)
 
     CliOptions* options = &line->options;
     Selection downloadSelection, exportSelection;
-    std::string plotId, plotNth;
+    std::string plotId, plotNth, plotFrom, plotTo;
 
     CLI::App* download = app.add_subcommand("download");
     download->add_option("PORT", options->ports);
@@ -183,6 +207,8 @@ int ParseCommandLine(int argc, char** argv, CommandLine* line)
     CLI::App* plot = AddDumpCommand(&app, "plot", options);
     plot->add_option("--id", plotId)->required();
     plot->add_option("--nth", plotNth);
+    plot->add_option("--from", plotFrom);
+    plot->add_option("--to", plotTo);
     plot->add_option("-o,--output", options->outputFile);
 
     CLI::App* ports = app.add_subcommand("ports");
@@ -232,6 +258,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine* line)
     } else {
         line->command = COMMAND_PLOT;
         problem = PlotProblem(plotId, plotNth, options);
+        if (problem.empty()) problem = SpanProblem(plotFrom, plotTo, options);
         if (!problem.empty()) return UsageError(problem, "plot");
     }
     return -1;

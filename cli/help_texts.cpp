@@ -39,7 +39,7 @@ const char GENERAL_HELP[] =
     "  download PORT [PORT ...] [-o DIR] [--ids 7,9 | --all] [--dump FILE] [--force] [--wait] [--json]\n"
     "  list DUMPFILE [--json]\n"
     "  export DUMPFILE [-o DIR] [--ids 7,9 | --all] [--format text|csv] [--force]\n"
-    "  plot DUMPFILE --id N [--nth K] [-o FILE.svg | -o -]\n"
+    "  plot DUMPFILE --id N [--nth K] [--from S] [--to S] [-o FILE.svg | -o -]\n"
     "  ports\n"
     "  help [COMMAND]\n"
     "\n"
@@ -109,7 +109,8 @@ const char EXPORT_HELP[] =
     "  --force           replace files that exist (without it they are left as they are)\n"
     "A repeated id is saved as id_<id>_2.txt and so on.\n";
 
-const char PLOT_USAGE[] = "usage: zelkorva-cli plot DUMPFILE --id N [--nth K] [-o FILE.svg | -o -]\n";
+const char PLOT_USAGE[] =
+    "usage: zelkorva-cli plot DUMPFILE --id N [--nth K] [--from S] [--to S] [-o FILE.svg | -o -]\n";
 const char PLOT_HELP[] =
     "\n"
     "Draws a dataset of a saved dump as an SVG file: its three values against time in seconds (the\n"
@@ -119,6 +120,10 @@ const char PLOT_HELP[] =
     "each pixel column, so its peaks stay and the file stays small.\n"
     "  --id N             the dataset's id\n"
     "  --nth K            the K-th dataset with that id (default 1), for a repeated id\n"
+    "  --from S           draw from S seconds into the dataset on (default: its start; at 0 Hz\n"
+    "                     S is a record index); 12 or 0.25\n"
+    "  --to S             draw up to S seconds (default: its end); the span drawn is widened to\n"
+    "                     whole records and to at least 10, and the value axis fits its records\n"
     "  -o, --output FILE  the SVG file (default: id_N.svg, id_N_K.svg for K above 1); - for\n"
     "                     standard output\n"
     "A dataset that the dump's end cuts off is drawn with the records that arrived, and the cut\n"
