@@ -45,11 +45,15 @@ expect "zelkorva-cli download $work/dev/ttyUSB0" "--wait " "--w"
 expect "zelkorva-cli export dump.bin --format" "csv text " ""
 expect "zelkorva-cli help" "plot ports " "p"
 expect "zelkorva-cli plot dump.bin" "--id " "--i"
+expect "zelkorva-cli plot dump.bin" "--from " "--f"
 
 if ! command -v zsh >/dev/null; then
   echo "completion_test: zsh is not installed: its completion was not tried" >&2
 else
   zsh -n "$zsh_script" || fail "zsh finds the completion script wrong"
+  for option in --from --to; do
+    grep -q -- "'$option\[" "$zsh_script" || fail "zsh offers no $option for plot"
+  done
   mkdir -p "$work/zsh"
   cp "$zsh_script" "$work/zsh/_zelkorva-cli"
   got=$(ZDOTDIR="$work" zsh -f -c "fpath=('$work/zsh' \$fpath); autoload -Uz compinit; compinit -u -d '$work/zcompdump'; print \${_comps[zelkorva-cli]}")

@@ -42,7 +42,7 @@ _zelkorva_cli()
             return ;;
         --dump) COMPREPLY=($(compgen -f -- "$current")); return ;;
         --format) COMPREPLY=($(compgen -W "text csv" -- "$current")); return ;;
-        --ids | --id | --nth) return ;;
+        --ids | --id | --nth | --from | --to) return ;;
     esac
 
     local options
@@ -50,7 +50,7 @@ _zelkorva_cli()
         download) options="-o --output --ids --all --dump --force --wait --json -v --verbose -q --quiet -h --help" ;;
         list) options="--json -h --help" ;;
         export) options="-o --output --ids --all --format --force -q --quiet -h --help" ;;
-        plot) options="--id --nth -o --output -q --quiet -h --help" ;;
+        plot) options="--id --nth --from --to -o --output -q --quiet -h --help" ;;
         ports) options="-q --quiet -h --help" ;;
         help) COMPREPLY=($(compgen -W "$commands" -- "$current")); return ;;
         *) return ;;
