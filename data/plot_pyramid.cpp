@@ -2,6 +2,8 @@
 // the finer ones, and runs of records split into whole blocks and the records at their ends.
 #include "plot_pyramid.h"
 
+#include <algorithm>
+
 int64_t PlotRecordsRead = 0;
 
 namespace {
@@ -67,6 +69,64 @@ Summary RecordSummary(const SampleRecord& record, int lines)
     summary.gap = summary.gapBefore = !record.hasValues;
     for (int v = 0; v < 3 && record.hasValues; ++v) summary.low[v] = summary.high[v] = record.values[v];
     return summary;
+}
+
+// When the 16 records at bytes all hold values (8 bytes each): their block appended to level and
+// their values added to sums, true. False, with nothing changed, when one of them does not.
+bool WholeValuedBlock(const unsigned char* bytes, PyramidLevel* level, int64_t sums[SUM_FIELDS])
+{
+    for (long i = 0; i < FINE_BLOCK; ++i)
+        if ((bytes[8 * i + 2] & 0x80) != 0) return false;
+    int32_t low[3], high[3], sum[3] = {0, 0, 0}, counters = 0;
+    for (int v = 0; v < 3; ++v) low[v] = high[v] = SampleValue(bytes + 2 + 2 * v);
+    for (long i = 0; i < FINE_BLOCK; ++i) {
+        const unsigned char* record = bytes + 8 * i;
+        counters += ((record[0] & 0x3F) << 8) | record[1];
+        for (int v = 0; v < 3; ++v) {
+            int32_t value = SampleValue(record + 2 + 2 * v);
+            low[v] = std::min(low[v], value);
+            high[v] = std::max(high[v], value);
+            sum[v] += value;
+        }
+    }
+    for (int v = 0; v < 3; ++v) {
+        level->extremes.push_back((int16_t)low[v]);
+        sums[v] += sum[v];
+    }
+    for (int v = 0; v < 3; ++v) level->extremes.push_back((int16_t)high[v]);
+    level->flags.push_back(PYRAMID_VALUED);
+    sums[3] += FINE_BLOCK;
+    sums[4] += counters;
+    return true;
+}
+
+// A record added to the run being filled: its values, a counter alone, or the counter.
+inline void AddValues(Summary* run, const SampleRecord& record)
+{
+    if (!run->valued) {
+        run->valued = true;
+        for (int v = 0; v < 3; ++v) run->low[v] = run->high[v] = record.values[v];
+        return;
+    }
+    // Without branches: noisy values would make every comparison a guess.
+    for (int v = 0; v < 3; ++v) {
+        run->low[v] = std::min(run->low[v], record.values[v]);
+        run->high[v] = std::max(run->high[v], record.values[v]);
+    }
+}
+
+inline void AddGap(Summary* run)
+{
+    run->gap = true;
+    if (run->valued) run->gapAfter = true;
+    else run->gapBefore = true;
+}
+
+inline void AddCounter(Summary* run, int32_t counter)
+{
+    if (!run->valued || counter < run->low[0]) run->low[0] = counter;
+    if (!run->valued || counter > run->high[0]) run->high[0] = counter;
+    run->valued = true;
 }
 
 void Append(PyramidLevel* level, const Summary& summary, int lines)
@@ -257,30 +317,58 @@ void BuildPlotPyramid(const DatasetEntry& entry, PlotPyramid* pyramid)
     SampleRecord record = {0, false, {0, 0, 0}};
     int32_t position = 0;
     long index = 0;
-    for (int32_t start = 0; NextSampleRecord(entry, &position, &record); start = position, ++index) {
-        bool last = entry.length - position < 2;
-        if (index % SUM_BLOCK == 0) pyramid->prefixSums.insert(pyramid->prefixSums.end(), sums, sums + SUM_FIELDS);
+    long blockLeft = FINE_BLOCK, counterLeft = MIXED_BLOCK, sumLeft = 0;  // records until each is whole
+    const int32_t length = entry.data != nullptr && entry.length > 0 ? entry.length : 0;
+    for (int32_t start = 0;; start = position, ++index) {
+        // A whole block of records that all hold values, read straight from the payload: the
+        // common case, and the one pass's hot path.
+        if (fine.values.blockRecords == FINE_BLOCK && blockLeft == FINE_BLOCK && sumLeft >= FINE_BLOCK &&
+            length - start >= 8 * FINE_BLOCK + 2 && WholeValuedBlock(entry.data + start, &fine.values, sums)) {
+            if (index == 0) firstBytes = 8;
+            else if (firstBytes != 8) sameBytes = false;
+            countersToo = false;
+            start += 8 * FINE_BLOCK;
+            position = start;
+            index += FINE_BLOCK;
+            sumLeft -= FINE_BLOCK;
+        }
+        if (!NextSampleRecord(entry, &position, &record)) break;
+        if (sumLeft == 0) {
+            pyramid->prefixSums.insert(pyramid->prefixSums.end(), sums, sums + SUM_FIELDS);
+            sumLeft = SUM_BLOCK;
+        }
+        --sumLeft;
         AddToSums(sums, record);
+        bool last = length - position < 2;
         if (index == 0) firstBytes = position - start;
         else if (!last && position - start != firstBytes) sameBytes = false;
 
         if (!record.hasValues && !last && fine.values.blockRecords == FINE_BLOCK) {
-            if (index == 0) fine.values.blockRecords = MIXED_BLOCK;
-            else Widen(&fine, index, &offsets);
+            if (index > 0) Widen(&fine, index, &offsets);
+            fine.values.blockRecords = MIXED_BLOCK;
+            blockLeft = MIXED_BLOCK - index % MIXED_BLOCK;
         }
-        long block = fine.values.blockRecords;
-        if (index % block == 0 && block == MIXED_BLOCK && index / block >= (long)offsets.size())
+        if (blockLeft == MIXED_BLOCK && fine.values.blockRecords == MIXED_BLOCK &&
+            index / MIXED_BLOCK >= (long)offsets.size())
             offsets.push_back(start);
-        if (record.hasValues) countersToo = false;
-        if (countersToo) MergeSummary(&fine.fillingCounter, RecordSummary(record, 1), 1);
-        MergeSummary(&fine.filling, RecordSummary(record, 3), 3);
-        if ((index + 1) % block == 0) {
+        if (record.hasValues) {
+            countersToo = false;
+            AddValues(&fine.filling, record);
+        } else {
+            AddGap(&fine.filling);
+        }
+        if (countersToo) {
+            AddCounter(&fine.fillingCounter, (int32_t)record.counter);
+            if (--counterLeft == 0) {
+                Append(&fine.counters, fine.fillingCounter, 1);
+                fine.fillingCounter = Summary();
+                counterLeft = MIXED_BLOCK;
+            }
+        }
+        if (--blockLeft == 0) {
             Append(&fine.values, fine.filling, 3);
             fine.filling = Summary();
-        }
-        if (countersToo && (index + 1) % MIXED_BLOCK == 0) {
-            Append(&fine.counters, fine.fillingCounter, 1);
-            fine.fillingCounter = Summary();
+            blockLeft = fine.values.blockRecords;
         }
     }
     PlotRecordsRead += index;
