@@ -114,7 +114,7 @@ int main()
     GetClientRect(preview, &client);
     int y = client.bottom / 2;
     double slowestZoom = 0, slowestPan = 0, slowestCursor = 0;
-    printf("zoom level (records shown): zoom step, pan step, cursor move, in ms\n");
+    printf("records shown: zoom in step, pan step, cursor move, in ms\n");
     long shown = (long)(DatasetTable[0].length / 8);
     for (int level = 0;; ++level) {
         double zoom = level == 0 ? 0 : Step(preview, WM_KEYDOWN, VK_ADD, 1);
@@ -130,8 +130,8 @@ int main()
     }
     double slowestOut = 0;
     for (int level = 0; level < 18; ++level) slowestOut = Larger(slowestOut, Step(preview, WM_KEYDOWN, VK_SUBTRACT, 1));
-    printf("slowest at any zoom level: zoom step in %.1f ms, zoom step out %.1f ms, pan step %.1f ms, cursor move "
-           "%.1f ms\n",
+    printf("slowest at any zoom level: zoom in step in %.1f ms, zoom out step in %.1f ms, pan step in %.1f ms, "
+           "cursor move in %.1f ms\n",
            slowestZoom, slowestOut, slowestPan, slowestCursor);
     CloseDatasetPreview();
     DestroyHostedMainWindow(window);
