@@ -201,7 +201,7 @@ TEST(PlotView, AOneRecordSpikeStaysInTheLinesAtEveryZoomAndPan)
     OpenPlotView(EntryOf(payload, 100), &view);
     EXPECT_LE(PlotPyramidBytes(view.pyramid), payload.size() / 8);
     int zooms = 0;
-    for (;; ++zooms) {
+    for (; zooms < 40; ++zooms) {
         long step = std::max(1L, view.count / 10);
         long from = std::max(0L, spike - view.count + 1), to = std::min(spike, records - view.count);
         for (long first = from; first <= to; first = first == to ? to + 1 : std::min(to, first + step)) {
