@@ -83,12 +83,22 @@ void Mouse(DWORD flags, DWORD data = 0)
     SendInput(1, &input, sizeof input);
 }
 
-// A point of the preview's client area on the screen, the pointer moved there.
+// The pointer moved, as the mouse moves it, to a point of the preview's client area; returns once
+// the system has it there, so that the buttons pressed next press there.
 void PointAt(HWND preview, int x, int y)
 {
     POINT at = {x, y};
     ClientToScreen(preview, &at);
-    SetCursorPos(at.x, at.y);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input.mi.dx = (LONG)(((int64_t)at.x * 65536 + 65535) / GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = (LONG)(((int64_t)at.y * 65536 + 65535) / GetSystemMetrics(SM_CYSCREEN));
+    SendInput(1, &input, sizeof input);
+    EXPECT_TRUE(WaitFor([&] {
+        POINT now;
+        return GetCursorPos(&now) && now.x == at.x && now.y == at.y;
+    })) << "the pointer did not get to " << at.x << ", " << at.y;
 }
 
 std::wstring ClipboardText(UINT format)
