@@ -756,9 +756,10 @@ TEST_F(PreviewTest, KeysWheelDragAndClicksChangeTheViewAndHomeAndDeleteGiveThePi
     PostAndWait(preview, {Key(VK_ADD), Key(VK_RIGHT)});
     EXPECT_NE(StripText(preview).find(L"A: t = 0,500 s"), std::wstring::npos);
 
-    PostAndWait(preview, {Key(VK_DELETE), Key(VK_HOME)});
+    PostAndWait(preview, {Key(VK_DELETE)});
     EXPECT_EQ(StripText(preview), L"");
     EXPECT_FALSE(IsWindowVisible(strip));
+    PostAndWait(preview, {Key(VK_HOME)});
     EXPECT_TRUE(PrintedPicture(preview).pixels == whole.pixels) << "without cursors, the picture without them";
     EXPECT_EQ(Caption(preview), "Dataset 8, 50 Hz, 400 mätvärden");
 }

@@ -209,7 +209,12 @@ TEST(PreviewViewer, TheRealProgramsPreviewZoomsPansTakesTwoCursorsAndCopiesWhatI
         shown = ScreenPicture(preview);
         EXPECT_TRUE(captionStays());
     };
+    // 40 records: 20, then 10 about the middle, moved and zoomed out to 20 again.
     changes("+ on the number pad", [] { Press(VK_ADD); });
+    changes("the wheel, a notch away from the user", [&] {
+        PointAt(preview, (left + right) / 2, y);
+        Mouse(MOUSEEVENTF_WHEEL, (DWORD)WHEEL_DELTA);
+    });
     changes("a drag to the right", [&] {
         PointAt(preview, left + 100, y);
         Mouse(MOUSEEVENTF_LEFTDOWN);
