@@ -827,4 +827,38 @@ TEST_F(PreviewTest, ItOpensBesideTheMainWindowOrLeavesTheListsLeftHalfInSight)
     }
 }
 
+std::string UnicodeClipboard()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr)) return "<not opened>";
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data != nullptr) {
+        const wchar_t* wide = (const wchar_t*)GlobalLock(data);
+        int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+        text.resize((size_t)(bytes > 0 ? bytes - 1 : 0));
+        if (bytes > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, &text[0], bytes, nullptr, nullptr);
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST_F(PreviewTest, ACopyOfMoreThanAMillionRecordsHoldsTheFirstMillionAndTheStripSaysSo)
+{
+    // Counters alone at 0 Hz: a row is the record's number and its counter.
+    ASSERT_NO_FATAL_FAILURE(Listed(DumpRecord(6, 0, Counters(1000005))));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 6, 0 Hz, 1000005 mätvärden"));
+    PostAndWait(Preview(), {{nullptr, WM_COPY, 0, 0, 0, {0, 0}}});
+    EXPECT_EQ(StripText(Preview()), L"Bara de första 1000000 av 1000005 mätvärdena kopierades.");
+    std::string copied = UnicodeClipboard();
+    EXPECT_EQ(Count(copied, "\r\n"), 1000001u) << "the header and a million rows";
+    const std::string start = "nr\tr\xC3\xA4knare\r\n0\t0\r\n1\t50\r\n2\t100\r\n3\t150\r\n";
+    EXPECT_EQ(copied.substr(0, start.size()), start);
+    EXPECT_EQ(copied.substr(copied.size() - 14), "999999\t12366\r\n");
+    // The next change of the view takes the notice away.
+    PostAndWait(Preview(), {Key(VK_ADD)});
+    EXPECT_EQ(StripText(Preview()), L"");
+}
+
 }  // namespace
