@@ -3,6 +3,7 @@
 #include "plot_pyramid.h"
 
 #include <algorithm>
+#include <utility>
 
 int64_t PlotRecordsRead = 0;
 
@@ -194,7 +195,7 @@ void Widen(FineLevel* fine, long recordsSoFar, std::vector<int32_t>* offsets)
         widened.flags.resize((size_t)whole);
     }
     MergeSummary(&filling, fine->filling, 3);
-    fine->values = widened;
+    fine->values = std::move(widened);
     fine->values.blockRecords = MIXED_BLOCK;
     fine->filling = filling;
     // Every record so far held values: 8 bytes each.
@@ -319,6 +320,11 @@ void BuildPlotPyramid(const DatasetEntry& entry, PlotPyramid* pyramid)
     long index = 0;
     long blockLeft = FINE_BLOCK, counterLeft = MIXED_BLOCK, sumLeft = 0;  // records until each is whole
     const int32_t length = entry.data != nullptr && entry.length > 0 ? entry.length : 0;
+    // Room for the finest level of records that all hold values, taken at once rather than grown
+    // by copies; the pass gives it back when the records turn out otherwise.
+    size_t fineBlocks = (size_t)length / (8 * FINE_BLOCK) + 1;
+    fine.values.extremes.reserve(fineBlocks * 6);
+    fine.values.flags.reserve(fineBlocks);
     for (int32_t start = 0;; start = position, ++index) {
         // A whole block of records that all hold values, read straight from the payload: the
         // common case, and the one pass's hot path.
@@ -345,6 +351,7 @@ void BuildPlotPyramid(const DatasetEntry& entry, PlotPyramid* pyramid)
 
         if (!record.hasValues && !last && fine.values.blockRecords == FINE_BLOCK) {
             if (index > 0) Widen(&fine, index, &offsets);
+            else fine.values = PyramidLevel();
             fine.values.blockRecords = MIXED_BLOCK;
             blockLeft = MIXED_BLOCK - index % MIXED_BLOCK;
         }
