@@ -1,6 +1,13 @@
-// The preview window: its class, its copy of the dataset and the plot thinned to its size, and its
-// messages (double-buffered painting, the same painter for WM_PRINTCLIENT, Esc and closing).
+// The preview window: its class, its copy of the dataset with the view of it and the plot thinned
+// to its size, the readings' strip, and its messages (double-buffered painting, the same painter
+// for WM_PRINTCLIENT, the keys, the wheel and the mouse turned into calls on the view, the copy,
+// Esc and closing).
 #include "dataset_preview.h"
+
+#include <math.h>
+#include <stdlib.h>
+
+#include <string>
 
 #include "../common/control_ids.h"
 #include "../common/format_bounded.h"
@@ -9,33 +16,66 @@
 #include "../data/dump_decoder.h"
 #include "../data/plot_frame.h"
 #include "../data/plot_model.h"
+#include "../data/plot_view.h"
+#include "preview_clipboard.h"
 #include "preview_painter.h"
+#include "preview_placement.h"
 
-static const int PREVIEW_WIDTH = 640, PREVIEW_HEIGHT = 420;
-static const int PREVIEW_MIN_WIDTH = 360, PREVIEW_MIN_HEIGHT = 260;
-static const DWORD PREVIEW_STYLE = WS_OVERLAPPEDWINDOW & ~WS_MINIMIZEBOX;
+static const DWORD PREVIEW_STYLE = (WS_OVERLAPPEDWINDOW & ~WS_MINIMIZEBOX) | WS_CLIPCHILDREN;
+static const PreviewMetrics METRICS = PreviewMetricsAt96Dpi();
 
 static HWND PreviewWindow = nullptr;
+static HWND Strip = nullptr;  // the readings, a static text in UTF-16 (they hold Δ and −)
 static DatasetSnapshot Shown = EmptyDatasetSnapshot();
+static PlotView View;
 static DatasetPlot ShownPlot;
-static long ShownColumns = 0;  // the columns ShownPlot is thinned to; 0 for none yet
+static long ShownColumns = 0;  // the columns ShownPlot is thinned to; 0 when it is to be thinned anew
+// A line the strip shows after the readings until the view or a cursor changes: a copy that was
+// cut short, or one that could not be made.
+static std::string StripNotice;
 // The control that had the focus in the main window when the preview was shown: it gets the
 // focus back when the user closes the preview.
 static HWND FocusBefore = nullptr;
 // Made once, like the main window's dialog font; lives until the process ends.
 static HFONT PreviewFont = nullptr;
+// The left button held down: where it went down, the span's first record then, and whether the
+// pointer has moved far enough to be a drag rather than a click.
+static struct {
+    bool down, dragging;
+    int x;
+    long first;
+} Held = {false, false, 0, 0};
+static int WheelRest = 0;  // the wheel's turn short of a notch
 
 static bool ShownIsCutOff()
 {
     return Shown.announced > Shown.length;
 }
 
-// Thins the plot anew when the plot area's width has changed; the thinning reads every record.
+static bool StripShown()
+{
+    return Strip != nullptr && IsWindowVisible(Strip);
+}
+
+// The height of the picture: the client area above the strip, when the strip is shown.
+static int PictureHeight(int clientHeight)
+{
+    return StripShown() ? clientHeight - PreviewStripHeight(METRICS) : clientHeight;
+}
+
+static PlotFrame Frame(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    return PreviewPlotFrame(client.right, PictureHeight(client.bottom), ShownIsCutOff(), METRICS);
+}
+
+// Thins the plot anew when the view or the plot area's width has changed.
 static void FitPlot(int width, int height)
 {
-    long columns = PlotFrameColumns(PreviewPlotFrame(width, height, ShownIsCutOff()));
+    long columns = PlotFrameColumns(PreviewPlotFrame(width, height, ShownIsCutOff(), METRICS));
     if (columns == ShownColumns) return;
-    ShownPlot = MakeDatasetPlot(SnapshotEntry(Shown), columns);
+    ShownPlot = PlotViewPlot(View, columns, nullptr);
     ShownColumns = columns;
 }
 
@@ -43,8 +83,161 @@ static void Paint(HWND window, HDC dc)
 {
     RECT client;
     GetClientRect(window, &client);
-    FitPlot(client.right, client.bottom);
-    PaintPreview(dc, client.right, client.bottom, Shown, ShownPlot, PreviewFont);
+    int height = PictureHeight(client.bottom);
+    FitPlot(client.right, height);
+    PaintPreview(dc, client.right, height, Shown, ShownPlot, View.cursors, PreviewFont, METRICS);
+    if (height < client.bottom) {
+        RECT strip = {0, height, client.right, client.bottom};
+        FillRect(dc, &strip, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    }
+}
+
+static void LayOutStrip(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    int top = client.bottom - PreviewStripHeight(METRICS) + METRICS.stripPadding;
+    MoveWindow(Strip, METRICS.edge, top, client.right - 2 * METRICS.edge, METRICS.stripRows * METRICS.textHeight,
+               TRUE);
+}
+
+// The strip's text from the view (and the notice); shown while it has any, and the picture made
+// smaller to leave it room.
+static void UpdateStrip(HWND window)
+{
+    std::wstring text = WideFromUtf8(PlotViewReadings(View));
+    if (!StripNotice.empty()) text += (text.empty() ? L"" : L"\r\n") + WideFromAnsi(StripNotice.c_str());
+    SetWindowTextW(Strip, text.c_str());
+    bool show = !text.empty();
+    if (show != StripShown()) {
+        LayOutStrip(window);
+        ShowWindow(Strip, show ? SW_SHOWNA : SW_HIDE);
+    }
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+static void ViewChanged(HWND window)
+{
+    ShownColumns = 0;
+    StripNotice.clear();
+    UpdateStrip(window);
+}
+
+static void CursorsChanged(HWND window)
+{
+    StripNotice.clear();
+    UpdateStrip(window);
+}
+
+// Zooms about the pointer's column x (client coordinates).
+static void ZoomAbout(HWND window, double factor, int x)
+{
+    ZoomPlotView(&View, factor, PlotFrameShare(Frame(window), x));
+    ViewChanged(window);
+}
+
+static void ZoomAboutMiddle(HWND window, double factor)
+{
+    ZoomPlotView(&View, factor, 0.5);
+    ViewChanged(window);
+}
+
+static void Pan(HWND window, int direction)
+{
+    long step = View.count / 10 > 0 ? View.count / 10 : 1;
+    PanPlotView(&View, direction * step);
+    ViewChanged(window);
+}
+
+static void PutCursor(HWND window, int cursor, int x)
+{
+    if (ShownPlot.kind == PLOT_NOTHING) return;
+    SetPlotCursor(&View, cursor, PlotViewRecordAt(View, ShownPlot, PlotFrameShare(Frame(window), x)));
+    CursorsChanged(window);
+}
+
+// The user's decimal mark, as UTF-8.
+static std::string DecimalMark()
+{
+    char mark[8] = ",";
+    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, mark, sizeof mark) <= 1) lstrcpyA(mark, ",");
+    std::wstring wide = WideFromAnsi(mark);
+    char utf8[32] = ",";
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+    return utf8;
+}
+
+// The records shown onto the clipboard; the strip says so when not all of them fit.
+static void CopyShown(HWND window)
+{
+    long rows = 0;
+    std::string text = PlotViewCopyText(View, DecimalMark().c_str(), PLOT_VIEW_MOST_ROWS, &rows);
+    char notice[160] = "";
+    if (!PutTextOnClipboard(window, text))
+        FormatBounded(notice, sizeof notice, "Mätvärdena kunde inte kopieras.");
+    else if (rows < View.count)
+        FormatBounded(notice, sizeof notice, "Bara de första %ld av %ld mätvärdena kopierades.", rows, View.count);
+    StripNotice = notice;
+    UpdateStrip(window);
+}
+
+static void OnKeyDown(HWND window, WPARAM key)
+{
+    switch (key) {
+    case VK_ESCAPE: SendMessageA(window, WM_CLOSE, 0, 0); break;
+    case VK_ADD: case VK_OEM_PLUS: ZoomAboutMiddle(window, 0.5); break;
+    case VK_SUBTRACT: case VK_OEM_MINUS: ZoomAboutMiddle(window, 2); break;
+    case VK_HOME: ShowWholePlotView(&View); ViewChanged(window); break;
+    case VK_DELETE: ClearPlotCursors(&View); CursorsChanged(window); break;
+    case VK_LEFT: Pan(window, -1); break;
+    case VK_RIGHT: Pan(window, 1); break;
+    case 'C': if (GetKeyState(VK_CONTROL) < 0) CopyShown(window); break;
+    }
+}
+
+// A notch away from the user halves the span shown, one towards the user doubles it.
+static void OnMouseWheel(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    WheelRest += GET_WHEEL_DELTA_WPARAM(wParam);
+    int notches = WheelRest / WHEEL_DELTA;
+    WheelRest -= notches * WHEEL_DELTA;
+    if (notches == 0) return;
+    POINT at = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    ScreenToClient(window, &at);
+    ZoomAbout(window, pow(0.5, notches), at.x);
+}
+
+static void OnLeftButtonDown(HWND window, int x)
+{
+    SetCapture(window);
+    Held.down = true;
+    Held.dragging = false;
+    Held.x = x;
+    Held.first = View.first;
+}
+
+// While the left button is held, the span follows the pointer once it has moved as far as a drag
+// takes.
+static void OnMouseMove(HWND window, int x)
+{
+    if (!Held.down) return;
+    if (!Held.dragging && abs(x - Held.x) < GetSystemMetrics(SM_CXDRAG)) return;
+    Held.dragging = true;
+    PlotFrame frame = Frame(window);
+    double perPixel = frame.right > frame.left ? (double)View.count / (frame.right - frame.left) : 0;
+    long first = View.first;
+    MovePlotViewTo(&View, Held.first - (long)floor((x - Held.x) * perPixel + 0.5));
+    if (View.first != first) ViewChanged(window);
+}
+
+// A press and a release without a drag between them is a click: cursor A.
+static void OnLeftButtonUp(HWND window, int x)
+{
+    if (!Held.down) return;
+    bool click = !Held.dragging;
+    Held.down = false;
+    ReleaseCapture();
+    if (click) PutCursor(window, PLOT_CURSOR_A, x);
 }
 
 // Painted into a bitmap first and copied in one piece, so a resize shows no half-drawn picture.
@@ -69,6 +262,14 @@ static void OnPaint(HWND window)
     EndPaint(window, &paint);
 }
 
+// The strip's text in the picture's colours on its white.
+static LRESULT OnControlColour(HDC dc)
+{
+    SetTextColor(dc, RGB(51, 51, 51));
+    SetBkColor(dc, RGB(255, 255, 255));
+    return (LRESULT)GetStockObject(WHITE_BRUSH);
+}
+
 static void OnClose(HWND window)
 {
     HWND owner = GetWindow(window, GW_OWNER);
@@ -82,27 +283,43 @@ static void OnDestroy(HWND window)
 {
     if (window != PreviewWindow) return;
     PreviewWindow = nullptr;
+    Strip = nullptr;
     FocusBefore = nullptr;
     ReleaseDatasetSnapshot(&Shown);
+    View = PlotView();
     ShownPlot = DatasetPlot();
     ShownColumns = 0;
+    StripNotice.clear();
+    Held.down = false;
+}
+
+static LRESULT OnMinMaxInfo(MINMAXINFO* info)
+{
+    info->ptMinTrackSize.x = METRICS.minWidth;
+    info->ptMinTrackSize.y = METRICS.minHeight;
+    return 0;
 }
 
 static LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    int x = (short)LOWORD(lParam);
     switch (message) {
     case WM_PAINT: OnPaint(window); return 0;
     case WM_PRINTCLIENT: Paint(window, (HDC)wParam); return 0;
     case WM_ERASEBKGND: return 1;  // the painter covers every pixel
     case WM_GETFONT: return (LRESULT)PreviewFont;
-    case WM_GETMINMAXINFO:
-        ((MINMAXINFO*)lParam)->ptMinTrackSize.x = PREVIEW_MIN_WIDTH;
-        ((MINMAXINFO*)lParam)->ptMinTrackSize.y = PREVIEW_MIN_HEIGHT;
-        return 0;
-    // The message loop has no dialog keyboard handling, so the window takes its own Esc.
-    case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) OnClose(window);
-        return 0;
+    case WM_GETMINMAXINFO: return OnMinMaxInfo((MINMAXINFO*)lParam);
+    case WM_SIZE: if (Strip != nullptr) LayOutStrip(window); return 0;
+    case WM_CTLCOLORSTATIC: return OnControlColour((HDC)wParam);
+    // The message loop has no dialog keyboard handling, so the window takes its own keys.
+    case WM_KEYDOWN: OnKeyDown(window, wParam); return 0;
+    case WM_COPY: CopyShown(window); return 0;
+    case WM_MOUSEWHEEL: OnMouseWheel(window, wParam, lParam); return 0;
+    case WM_LBUTTONDOWN: OnLeftButtonDown(window, x); return 0;
+    case WM_MOUSEMOVE: OnMouseMove(window, x); return 0;
+    case WM_LBUTTONUP: OnLeftButtonUp(window, x); return 0;
+    case WM_CAPTURECHANGED: Held.down = false; return 0;
+    case WM_RBUTTONUP: PutCursor(window, PLOT_CURSOR_B, x); return 0;
     case WM_CLOSE: OnClose(window); return 0;
     case WM_DESTROY: OnDestroy(window); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
@@ -128,10 +345,22 @@ static HWND CreatePreviewWindow(HWND mainWindow)
     HINSTANCE instance = (HINSTANCE)GetWindowLongA(mainWindow, GWL_HINSTANCE);
     if (!RegisterPreviewClass(instance)) return nullptr;
     if (PreviewFont == nullptr)
-        PreviewFont = CreateFontA(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Shell Dlg");
-    return CreateWindowExA(0, DATASET_PREVIEW_CLASS, "", PREVIEW_STYLE, CW_USEDEFAULT, CW_USEDEFAULT, PREVIEW_WIDTH,
-                           PREVIEW_HEIGHT, mainWindow, nullptr, instance, nullptr);
+        PreviewFont = CreateFontA(METRICS.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                  "MS Shell Dlg");
+    POINT corner = PreviewPosition(mainWindow, METRICS.windowWidth, METRICS.windowHeight);
+    HWND window = CreateWindowExA(0, DATASET_PREVIEW_CLASS, "", PREVIEW_STYLE, corner.x, corner.y,
+                                  METRICS.windowWidth, METRICS.windowHeight, mainWindow, nullptr, instance, nullptr);
+    if (window == nullptr) return nullptr;
+    Strip = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window,
+                            (HMENU)(INT_PTR)ID_PREVIEW_STRIP, instance, nullptr);
+    if (Strip == nullptr) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    SendMessageA(Strip, WM_SETFONT, (WPARAM)PreviewFont, FALSE);
+    LayOutStrip(window);
+    return window;
 }
 
 void ShowDatasetPreview(HWND mainWindow, int line)
@@ -153,13 +382,17 @@ void ShowDatasetPreview(HWND mainWindow, int line)
     }
     ReleaseDatasetSnapshot(&Shown);
     Shown = copy;
+    OpenPlotView(SnapshotEntry(Shown), &View);
     ShownColumns = 0;
+    StripNotice.clear();
+    Held.down = false;
     HWND focus = GetFocus();
     if (focus != nullptr && IsChild(mainWindow, focus)) FocusBefore = focus;
 
+    UpdateStrip(PreviewWindow);
     RECT client;
     GetClientRect(PreviewWindow, &client);
-    FitPlot(client.right, client.bottom);
+    FitPlot(client.right, PictureHeight(client.bottom));
     char caption[160];
     FormatBounded(caption, sizeof caption, "Dataset %u, %u Hz, %u mätvärden", (unsigned)Shown.id,
                   (unsigned)Shown.frequency, (unsigned)ShownPlot.records);

@@ -4,7 +4,8 @@
 #  - the decoder and the dataset files as the programs write them, natively and under Wine
 #    (16 MiB dump of 256 datasets): SaveDatasetFile one dataset after another (the GUI's save) and
 #    the command-line tool's export path, text and CSV, against copying the files they wrote;
-#  - the dataset preview under Wine on a 16 MiB dataset: opening, painting, a resize;
+#  - the dataset preview under Wine on a 16 MiB dataset: opening, painting, a resize, and at every
+#    zoom level from the whole dataset down to 10 records a zoom step, a pan step and a cursor move;
 #  - the real DownloadDump under Wine: unpaced 4 MiB (host throughput against the line rate) and
 #    paced at 115200 baud 1 MiB (elapsed time against 3 s + N / 11,520 s), with a screenshot of
 #    the progress dialog taken during the paced transfer (build/bench/progress.png);
@@ -53,7 +54,12 @@ echo "== data, Windows build under Wine"
 wine_summary+=("export, text, under Wine (in the process) / copying its files|$(ratio_of "export, text" "$out/data-wine.txt")|at most 1.5")
 wine_summary+=("export, CSV, under Wine (in the process) / copying its files|$(ratio_of "export, CSV" "$out/data-wine.txt")|at most 2.5")
 echo "== the dataset preview under Wine, 16 MiB dataset"
-wine "$root/build/win32/bin/bench_preview.exe" | tr -d '\r'
+wine "$root/build/win32/bin/bench_preview.exe" | tr -d '\r' | tee "$out/preview-wine.txt"
+slowest() { sed -n "s/^slowest at any zoom level:.*$1 in \([0-9.]*\) ms.*/\1/p" "$out/preview-wine.txt"; }
+wine_summary+=("preview of the 16 MiB dataset under Wine, opened, in ms|$(sed -n 's/.*opened (copy, pyramid and thinning) in \([0-9.]*\) ms.*/\1/p' "$out/preview-wine.txt")|at most 44 (40 ms and a tenth)")
+wine_summary+=("the preview's slowest zoom step (in, out) at any zoom level, in ms|$(slowest "zoom in step"), $(slowest "zoom out step")|at most 30")
+wine_summary+=("the preview's slowest pan step at any zoom level, in ms|$(slowest "pan step")|at most 30")
+wine_summary+=("the preview's slowest cursor move at any zoom level, in ms|$(slowest "cursor move")|at most 30")
 
 sim="$root/build/native/bin/logger_sim"
 "$sim" --unpaced --pattern 4194304 --link "$WINEPREFIX/dosdevices/com3" >/dev/null &

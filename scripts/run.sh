@@ -5,7 +5,8 @@
 # paced at the real line rate of 115200 baud.
 # With a display ($DISPLAY set) the user drives the program. Without one the main road runs by
 # itself on a private Xvfb (connect, download, select all, save), and the listed lines, the files
-# written and screenshots of the main window and of a dataset's preview are reported.
+# written and screenshots of the main window, of a dataset's preview and of the preview zoomed in
+# with both cursors set are reported.
 # --scale PERCENT runs it on a display scaled to PERCENT (150: 144 DPI), in a Wine prefix of its
 # own (build/win32/wineprefix-scale-PERCENT) whose LogPixels is set so; the screenshots' names end
 # in -PERCENT.
@@ -56,7 +57,8 @@ fi
 bin="$root/build/win32/bin"
 work="$root/build/run"
 mkdir -p "$work"
-rm -f "$work"/id_*.txt "$work/main-window$shots.png" "$work/dataset-preview$shots.png"
+rm -f "$work"/id_*.txt "$work/main-window$shots.png" "$work/dataset-preview$shots.png" \
+  "$work/dataset-preview-zoomed$shots.png"
 printf 'baudrate 115200\ndatabits 8\nparity none\nstopbits 1\nflowcontrol none\n' >"$work/zelkorva.cfg"
 
 "$root/build/native/bin/logger_sim" --link "$WINEPREFIX/dosdevices/com3" \
@@ -95,6 +97,17 @@ echo "A double-click on the first line opens its preview:"
 driver preview 0 10000 | iconv -f CP1252 -t UTF-8 | sed 's/^/  /'
 read -r w h x y < <(driver preview-rect)
 import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/dataset-preview$shots.png"
+# Two notches of the wheel a third of the way across the plot area (columns 64 to the width less
+# 21), then a click for cursor A and a right click for cursor B.
+read -r cw ch < <(driver preview-client)
+plot_left=64
+plot_width=$((cw - 21 - plot_left))
+driver preview-wheel 2 $((plot_left + plot_width / 3)) $((ch / 2))
+driver preview-click $((plot_left + plot_width * 3 / 10)) $((ch / 2))
+driver preview-click $((plot_left + plot_width * 7 / 10)) $((ch / 2)) right
+echo "Zoomed in two notches of the wheel, cursor A and cursor B set; the preview's readings:"
+driver preview-strip | sed 's/^/  /'
+import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/dataset-preview-zoomed$shots.png"
 driver preview-close 10000
 driver click connect
 driver close
@@ -106,5 +119,6 @@ for file in "$work"/id_*.txt; do
 done
 echo "Screenshot of the main window with the datasets listed: $work/main-window$shots.png"
 echo "Screenshot of the first dataset's preview: $work/dataset-preview$shots.png"
+echo "Screenshot of the same preview zoomed in with both cursors: $work/dataset-preview-zoomed$shots.png"
 echo "zelkorva.exe ended with exit code $status"
 exit $status

@@ -4,6 +4,7 @@
 // a command and the main window's close while it is open.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <wchar.h>
 #include <string.h>
 
 #include "common/win32/win32.h"
@@ -163,9 +164,10 @@ int ColumnsWith(const Picture& picture, COLORREF colour)
     return columns;
 }
 
-// Whether the text stands somewhere in the picture as the font draws it in the colour on white:
-// every pixel of the box its ink takes, ink and white alike.
-bool ShowsText(const Picture& picture, const char* text, HFONT font, COLORREF colour)
+// The row where the text stands in the picture as the font draws it in the colour on white
+// (every pixel of the box its ink takes, ink and white alike), the first from the top; -1 when
+// it stands nowhere.
+int TextTop(const Picture& picture, const char* text, HFONT font, COLORREF colour)
 {
     const COLORREF white = RGB(255, 255, 255);
     Canvas measure(1, 1);
@@ -186,7 +188,7 @@ bool ShowsText(const Picture& picture, const char* text, HFONT font, COLORREF co
                 left = std::min(left, x), right = std::max(right, x);
                 top = std::min(top, y), bottom = std::max(bottom, y);
             }
-    if (right < 0) return false;
+    if (right < 0) return -1;
     // The ink's first pixel anchors the search.
     int anchorX = left;
     while (glyphs.At(anchorX, top) == white) ++anchorX;
@@ -197,10 +199,38 @@ bool ShowsText(const Picture& picture, const char* text, HFONT font, COLORREF co
             bool same = true;
             for (int y = top; same && y <= bottom; ++y)
                 for (int x = left; same && x <= right; ++x) same = glyphs.At(x, y) == picture.At(x0 + x - left, y0 + y - top);
-            if (same) return true;
+            if (same) return y0;
         }
     }
-    return false;
+    return -1;
+}
+
+bool ShowsText(const Picture& picture, const char* text, HFONT font, COLORREF colour)
+{
+    return TextTop(picture, text, font, colour) >= 0;
+}
+
+// The topmost row that holds the colour, or -1.
+int TopRowWith(const Picture& picture, COLORREF colour)
+{
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.At(x, y) == colour) return y;
+    return -1;
+}
+
+// The columns that hold the colour somewhere from row top down.
+std::vector<int> ColumnsWithBelow(const Picture& picture, COLORREF colour, int top)
+{
+    std::vector<int> columns;
+    for (int x = 0; x < picture.width; ++x) {
+        for (int y = top; y < picture.height; ++y) {
+            if (picture.At(x, y) != colour) continue;
+            columns.push_back(x);
+            break;
+        }
+    }
+    return columns;
 }
 
 // Dispatches what waits in the thread's queue.
@@ -319,7 +349,10 @@ void ExpectPicture(const Picture& picture, const PictureCase& c, HFONT font)
     for (COLORREF colour : c.absent) EXPECT_EQ(ColumnsWith(picture, colour), 0) << std::hex << colour;
     for (const char* text : c.texts) EXPECT_TRUE(ShowsText(picture, text, font, TEXT_COLOUR)) << text;
     if (c.notice != nullptr) {
-        EXPECT_TRUE(ShowsText(picture, c.notice, font, NOTICE_COLOUR)) << c.notice;
+        int notice = TextTop(picture, c.notice, font, NOTICE_COLOUR);
+        EXPECT_GE(notice, 0) << c.notice;
+        // The legend's row comes below the notice's, its swatches out of the notice's way.
+        for (COLORREF colour : c.drawn) EXPECT_GE(TopRowWith(picture, colour), notice + 16) << std::hex << colour;
     }
 }
 
@@ -619,6 +652,213 @@ TEST_F(PreviewTest, CommandsRunWhileItIsOpenAndItOpensWhileOneRuns)
     MessageBoxShower = previous;
     EXPECT_NE(ReadBytes("id_8.txt"), "<missing>");
     EXPECT_EQ(CaptionDuringBox, "Dataset 9, 10 Hz, 300 mätvärden");
+}
+
+const COLORREF CURSOR_A = RGB(230, 120, 0), CURSOR_B = RGB(0, 150, 160);
+const int FRAME_LEFT = 64, FRAME_RIGHT_MARGIN = 21;  // the plot area's first column, and from the last to the edge
+
+// The column of record index of count shown from first, as the plot area of the client's width
+// places it.
+int XOfRecord(HWND preview, long index, long first, long count)
+{
+    int right = ClientOf(preview).right - FRAME_RIGHT_MARGIN;
+    return FRAME_LEFT + (int)floor((right - FRAME_LEFT) * (double)(index - first) / count + 0.5);
+}
+
+std::wstring StripText(HWND preview)
+{
+    wchar_t text[1024] = L"";
+    SendMessageW(FindChildById(preview, ID_PREVIEW_STRIP), WM_GETTEXT, 1024, (LPARAM)text);
+    return text;
+}
+
+// Posts messages to the preview and waits until it has handled them (a message of its own after
+// them) and painted.
+void PostAndWait(HWND preview, std::initializer_list<MSG> messages)
+{
+    for (const MSG& m : messages) PostMessageA(preview, m.message, m.wParam, m.lParam);
+    PostMessageA(preview, WM_NULL, 0, 0);
+    Pump();
+}
+
+MSG Key(WPARAM key)
+{
+    return {nullptr, WM_KEYDOWN, key, 1, 0, {0, 0}};
+}
+
+MSG Mouse(UINT message, int x, int y, WPARAM keys = 0)
+{
+    return {nullptr, message, keys, MAKELPARAM(x, y), 0, {0, 0}};
+}
+
+TEST_F(PreviewTest, KeysWheelDragAndClicksChangeTheViewAndHomeAndDeleteGiveThePicturesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 8, 50 Hz, 400 mätvärden"));
+    HWND preview = Preview();
+    Picture whole = PrintedPicture(preview);
+    int y = ClientOf(preview).bottom / 2;
+
+    // Each key or gesture changes the picture; the caption stays.
+    struct Step {
+        const char* what;
+        std::vector<MSG> messages;
+    };
+    POINT middle = {(FRAME_LEFT + ClientOf(preview).right - FRAME_RIGHT_MARGIN) / 2, y};
+    ClientToScreen(preview, &middle);
+    const Step steps[] = {
+        {"+", {Key(VK_ADD)}},
+        {"the other +", {Key(VK_OEM_PLUS)}},
+        {"right arrow", {Key(VK_RIGHT)}},
+        {"left arrow", {Key(VK_LEFT)}},
+        {"a drag", {Mouse(WM_LBUTTONDOWN, 300, y, MK_LBUTTON), Mouse(WM_MOUSEMOVE, 340, y, MK_LBUTTON),
+                    Mouse(WM_MOUSEMOVE, 380, y, MK_LBUTTON), Mouse(WM_LBUTTONUP, 380, y)}},
+        {"-", {Key(VK_SUBTRACT)}},
+        {"a notch away", {{nullptr, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(middle.x, middle.y), 0, {0, 0}}}},
+        {"the other -", {Key(VK_OEM_MINUS)}},
+    };
+    Picture before = whole;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const MSG& m : step.messages) PostMessageA(preview, m.message, m.wParam, m.lParam);
+        PostMessageA(preview, WM_NULL, 0, 0);
+        Pump();
+        Picture after = PrintedPicture(preview);
+        EXPECT_FALSE(after.pixels == before.pixels);
+        EXPECT_EQ(Caption(preview), "Dataset 8, 50 Hz, 400 mätvärden");
+        EXPECT_EQ(StripText(preview), L"") << "a drag is no click";
+        before = after;
+    }
+    PostAndWait(preview, {Key(VK_HOME)});
+    EXPECT_TRUE(PrintedPicture(preview).pixels == whole.pixels) << "Home gives the opening picture back";
+
+    // Records 25 and 75 are the crest and the trough of the waves: a click on each, the left
+    // button for A and the right for B.
+    int a = XOfRecord(preview, 25, 0, 400), b = XOfRecord(preview, 75, 0, 400);
+    PostAndWait(preview, {Mouse(WM_LBUTTONDOWN, a, y, MK_LBUTTON), Mouse(WM_LBUTTONUP, a, y)});
+    EXPECT_EQ(StripText(preview), L"A: t = 0,500 s   x = 1600   y = 400   z = \u2212" L"800");
+    PostAndWait(preview, {Mouse(WM_RBUTTONDOWN, b, y, MK_RBUTTON), Mouse(WM_RBUTTONUP, b, y)});
+    EXPECT_EQ(StripText(preview),
+              L"A: t = 0,500 s   x = 1600   y = 400   z = \u2212" L"800\r\n"
+              L"B: t = 1,500 s   x = 800   y = \u2212" L"400   z = \u2212" L"1600\r\n"
+              L"\u0394t = 1,000 s   x: min 800 / medel 1200,0 / max 1600   y: min \u2212" L"400 / medel 0,0 / max 400   "
+              L"z: min \u2212" L"1600 / medel \u2212" L"1200,0 / max \u2212" L"800");
+    HWND strip = FindChildById(preview, ID_PREVIEW_STRIP);
+    EXPECT_TRUE(IsWindowVisible(strip));
+    Picture cursors = PrintedPicture(preview);
+    std::vector<int> aColumns = ColumnsWithBelow(cursors, CURSOR_A, 40), bColumns = ColumnsWithBelow(cursors, CURSOR_B, 40);
+    ASSERT_FALSE(aColumns.empty());
+    ASSERT_FALSE(bColumns.empty());
+    EXPECT_EQ(aColumns.front(), a) << "the line stands on its record";
+    EXPECT_EQ(bColumns.front(), b);
+    // Zoomed and panned, the cursors stay on their records.
+    PostAndWait(preview, {Key(VK_ADD), Key(VK_RIGHT)});
+    EXPECT_NE(StripText(preview).find(L"A: t = 0,500 s"), std::wstring::npos);
+
+    PostAndWait(preview, {Key(VK_DELETE)});
+    EXPECT_EQ(StripText(preview), L"");
+    EXPECT_FALSE(IsWindowVisible(strip));
+    PostAndWait(preview, {Key(VK_HOME)});
+    EXPECT_TRUE(PrintedPicture(preview).pixels == whole.pixels) << "without cursors, the picture without them";
+    EXPECT_EQ(Caption(preview), "Dataset 8, 50 Hz, 400 mätvärden");
+}
+
+TEST_F(PreviewTest, ALoneRecordAndADatasetOfOneRecordAreDrawn)
+{
+    // A record with values between counters alone, at 1500 high above the counters' nothing;
+    // and a dataset of one record, drawn in the middle of its time as the SVG draws it.
+    std::string lone = Counters(5) + CounterWithValues(5, 1500, 0, -1500) + Counters(5);
+    ASSERT_NO_FATAL_FAILURE(Listed(DumpRecord(3, 10, lone) + DumpRecord(4, 10, CounterWithValues(0, 7, 8, 9))));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 3, 10 Hz, 11 mätvärden"));
+    Picture picture = PrintedPicture(Preview());
+    int x = XOfRecord(Preview(), 5, 0, 11);
+    for (COLORREF colour : {X_COLOUR, Y_COLOUR, Z_COLOUR}) {
+        std::vector<int> columns = ColumnsWithBelow(picture, colour, 40);
+        ASSERT_FALSE(columns.empty()) << std::hex << colour << ": the lone record is drawn";
+        EXPECT_EQ(columns.front(), x) << std::hex << colour;
+    }
+    PostDoubleClick(1);
+    ASSERT_TRUE(PreviewShows("Dataset 4, 10 Hz, 1 mätvärden"));
+    picture = PrintedPicture(Preview());
+    int middle = (FRAME_LEFT + ClientOf(Preview()).right - FRAME_RIGHT_MARGIN) / 2;
+    std::vector<int> columns = ColumnsWithBelow(picture, X_COLOUR, 40);
+    ASSERT_FALSE(columns.empty());
+    EXPECT_NEAR(columns.front(), middle, 1) << "in the middle of its time, not on the frame";
+}
+
+TEST_F(PreviewTest, ItOpensBesideTheMainWindowOrLeavesTheListsLeftHalfInSight)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT main;
+    GetWindowRect(window_, &main);
+    int mainWidth = main.right - main.left, mainHeight = main.bottom - main.top;
+    const struct {
+        const char* where;
+        int left, width;
+    } cases[] = {
+        {"at the left edge", work.left, mainWidth},
+        {"at the right edge", work.right - mainWidth, mainWidth},
+        {"across the screen", work.left, work.right - work.left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        CloseDatasetPreview();
+        SetWindowPos(window_, nullptr, c.left, work.top + 20, c.width, mainHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        PostDoubleClick(0);
+        ASSERT_TRUE(PreviewShows("Dataset 8, 50 Hz, 400 mätvärden"));
+        RECT preview, list;
+        GetWindowRect(Preview(), &preview);
+        GetWindowRect(List(), &list);
+        EXPECT_GE(preview.left, work.left);
+        EXPECT_LE(preview.right, work.right);
+        EXPECT_EQ(preview.top, work.top + 20);
+        std::string where = c.where;
+        if (where == "at the left edge") {
+            EXPECT_EQ(preview.left, c.left + c.width);
+        } else if (where == "at the right edge") {
+            EXPECT_EQ(preview.right, c.left);
+        } else {
+            EXPECT_GE(preview.left, (list.left + list.right) / 2);
+        }
+    }
+}
+
+std::string UnicodeClipboard()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr)) return "<not opened>";
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data != nullptr) {
+        const wchar_t* wide = (const wchar_t*)GlobalLock(data);
+        int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+        text.resize((size_t)(bytes > 0 ? bytes - 1 : 0));
+        if (bytes > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, &text[0], bytes, nullptr, nullptr);
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST_F(PreviewTest, ACopyOfMoreThanAMillionRecordsHoldsTheFirstMillionAndTheStripSaysSo)
+{
+    // Counters alone at 0 Hz: a row is the record's number and its counter.
+    ASSERT_NO_FATAL_FAILURE(Listed(DumpRecord(6, 0, Counters(1000005))));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 6, 0 Hz, 1000005 mätvärden"));
+    PostAndWait(Preview(), {{nullptr, WM_COPY, 0, 0, 0, {0, 0}}});
+    EXPECT_EQ(StripText(Preview()), L"Bara de första 1000000 av 1000005 mätvärdena kopierades.");
+    std::string copied = UnicodeClipboard();
+    EXPECT_EQ(Count(copied, "\r\n"), 1000001u) << "the header and a million rows";
+    const std::string start = "nr\tr\xC3\xA4knare\r\n0\t0\r\n1\t50\r\n2\t100\r\n3\t150\r\n";
+    EXPECT_EQ(copied.substr(0, start.size()), start);
+    EXPECT_EQ(copied.substr(copied.size() - 14), "999999\t12366\r\n");
+    // The next change of the view takes the notice away.
+    PostAndWait(Preview(), {Key(VK_ADD)});
+    EXPECT_EQ(StripText(Preview()), L"");
 }
 
 }  // namespace
