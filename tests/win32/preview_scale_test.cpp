@@ -323,6 +323,8 @@ TEST_F(PreviewScaleTest, AChangeOfScalingScalesThePreviewToTheNewDpi)
         SendMessageA(preview, WM_GETMINMAXINFO, 0, (LPARAM)&limits);
         ExpectScaled(limits.ptMinTrackSize.x, 360, dpi, "the least width");
         ExpectPictureAt(dpi);
+        ASSERT_TRUE(PumpUntilPainted(preview));
+        EXPECT_TRUE(ScreenPicture(preview).pixels == PrintedPicture(preview).pixels) << "the screen shows it anew";
     }
     EXPECT_TRUE(PrintedPicture(preview).pixels == opening.pixels) << "back at its own DPI, the opening picture";
     EXPECT_EQ(log_.Text(), before) << "nothing logged";
