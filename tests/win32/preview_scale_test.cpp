@@ -70,6 +70,15 @@ RECT ClientOf(HWND window)
     return client;
 }
 
+// A child's window rectangle in the preview's client coordinates.
+RECT RectInPreview(HWND child)
+{
+    RECT rect = {0, 0, 0, 0};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(HWND_DESKTOP, Preview(), (POINT*)&rect, 2);
+    return rect;
+}
+
 // The lines that cross a good part of the picture: the plot area's frame. Columns (or, with
 // columns false, rows) holding the axis colour in more than a quarter of their pixels; the ticks
 // are far shorter.
@@ -237,9 +246,7 @@ void ExpectPictureAt(int dpi, const char* file = __builtin_FILE(), int line = __
     }
 
     // The strip below the picture, and the readings' rows inside it in its font.
-    RECT strip;
-    GetWindowRect(Strip(), &strip);
-    MapWindowPoints(HWND_DESKTOP, preview, (POINT*)&strip, 2);
+    RECT strip = RectInPreview(Strip());
     ExpectScaled(strip.left, 6, dpi, "the strip's left edge");
     ExpectScaled(client.right - strip.right, 6, dpi, "the strip's right edge from the window's");
     ExpectScaled(strip.bottom - strip.top, 64, dpi, "the strip's height");
@@ -287,6 +294,11 @@ TEST_F(PreviewScaleTest, AChangeOfScalingScalesThePreviewToTheNewDpi)
     HWND preview = Show(0);
     ASSERT_NE(preview, nullptr);
     SetCursors();
+    // At the screen's corner, so that the window stays on the screen at every size (the screen
+    // shows only what lies on it).
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    SetWindowPos(preview, nullptr, work.left, work.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT opened;
     GetWindowRect(preview, &opened);
     Picture opening = PrintedPicture(preview);
@@ -323,8 +335,13 @@ TEST_F(PreviewScaleTest, AChangeOfScalingScalesThePreviewToTheNewDpi)
         SendMessageA(preview, WM_GETMINMAXINFO, 0, (LPARAM)&limits);
         ExpectScaled(limits.ptMinTrackSize.x, 360, dpi, "the least width");
         ExpectPictureAt(dpi);
+        // The screen shows the new picture; the strip, a window of its own, is not in the printed one.
         ASSERT_TRUE(PumpUntilPainted(preview));
-        EXPECT_TRUE(ScreenPicture(preview).pixels == PrintedPicture(preview).pixels) << "the screen shows it anew";
+        RECT above = ClientOf(preview);
+        above.bottom = RectInPreview(Strip()).top;
+        Picture printed = PrintedPicture(preview);
+        printed.pixels.resize((size_t)printed.width * (size_t)above.bottom);
+        EXPECT_TRUE(ScreenPicture(preview, above).pixels == printed.pixels) << "the screen shows it anew";
     }
     EXPECT_TRUE(PrintedPicture(preview).pixels == opening.pixels) << "back at its own DPI, the opening picture";
     EXPECT_EQ(log_.Text(), before) << "nothing logged";
