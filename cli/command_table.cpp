@@ -167,7 +167,7 @@ CommandRow Ports()
     return {"ports", "list the serial ports", "",
             "Lists the serial ports, one a line: the name to give download, its kind and, where the system\n"
             "tells, what it points to. Linux: the links of /dev/serial/by-id (stable names of USB adapters),\n"
-            "the USB and ACM devices, and the ttyS ports that have a device behind them; macOS: /dev/cu.*;\n"
+            "the USB and ACM devices, and the ttyS ports that have a UART behind them; macOS: /dev/cu.*;\n"
             "Windows: the COM ports that exist.\n"
             "The folders can be pointed elsewhere with ZELKORVA_SERIAL_BY_ID, ZELKORVA_DEV_DIR and\n"
             "ZELKORVA_SYS_TTY_DIR (/sys/class/tty).\n",
