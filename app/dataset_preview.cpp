@@ -1,7 +1,8 @@
 // The preview window: its class, its copy of the dataset with the view of it and the plot thinned
-// to its size, the readings' strip, and its messages (double-buffered painting, the same painter
-// for WM_PRINTCLIENT, the keys, the wheel and the mouse turned into calls on the view, the copy,
-// Esc and closing).
+// to its size, the readings' strip, its sizes and font at the display's DPI, and its messages
+// (double-buffered painting, the same painter for WM_PRINTCLIENT, the keys, the wheel and the
+// mouse turned into calls on the view, the copy, a change of the display's scaling, Esc and
+// closing).
 #include "dataset_preview.h"
 
 #include <math.h>
@@ -11,6 +12,7 @@
 
 #include "../common/control_ids.h"
 #include "../common/format_bounded.h"
+#include "../common/win32/display_scale.h"
 #include "../common/win32/message_box.h"
 #include "../data/dataset_snapshot.h"
 #include "../data/dump_decoder.h"
@@ -22,7 +24,8 @@
 #include "preview_placement.h"
 
 static const DWORD PREVIEW_STYLE = (WS_OVERLAPPEDWINDOW & ~WS_MINIMIZEBOX) | WS_CLIPCHILDREN;
-static const PreviewMetrics METRICS = PreviewMetricsAt96Dpi();
+// The sizes at the DPI of the screen the preview is on (or opens on).
+static PreviewMetrics Metrics = PreviewMetricsAt96Dpi();
 
 static HWND PreviewWindow = nullptr;
 static HWND Strip = nullptr;  // the readings, a static text in UTF-16 (they hold Δ and −)
@@ -36,8 +39,10 @@ static std::string StripNotice;
 // The control that had the focus in the main window when the preview was shown: it gets the
 // focus back when the user closes the preview.
 static HWND FocusBefore = nullptr;
-// Made once, like the main window's dialog font; lives until the process ends.
+// Made for the DPI it was last needed at, and kept for the next preview when that one opens at
+// the same DPI; replaced when it opens, or is moved, on a screen of another scaling.
 static HFONT PreviewFont = nullptr;
+static int PreviewFontDpi = 0;
 // The left button held down: where it went down, the span's first record then, and whether the
 // pointer has moved far enough to be a drag rather than a click.
 static struct {
@@ -60,20 +65,20 @@ static bool StripShown()
 // The height of the picture: the client area above the strip, when the strip is shown.
 static int PictureHeight(int clientHeight)
 {
-    return StripShown() ? clientHeight - PreviewStripHeight(METRICS) : clientHeight;
+    return StripShown() ? clientHeight - PreviewStripHeight(Metrics) : clientHeight;
 }
 
 static PlotFrame Frame(HWND window)
 {
     RECT client;
     GetClientRect(window, &client);
-    return PreviewPlotFrame(client.right, PictureHeight(client.bottom), ShownIsCutOff(), METRICS);
+    return PreviewPlotFrame(client.right, PictureHeight(client.bottom), ShownIsCutOff(), Metrics);
 }
 
 // Thins the plot anew when the view or the plot area's width has changed.
 static void FitPlot(int width, int height)
 {
-    long columns = PlotFrameColumns(PreviewPlotFrame(width, height, ShownIsCutOff(), METRICS));
+    long columns = PlotFrameColumns(PreviewPlotFrame(width, height, ShownIsCutOff(), Metrics));
     if (columns == ShownColumns) return;
     ShownPlot = PlotViewPlot(View, columns, nullptr);
     ShownColumns = columns;
@@ -85,19 +90,40 @@ static void Paint(HWND window, HDC dc)
     GetClientRect(window, &client);
     int height = PictureHeight(client.bottom);
     FitPlot(client.right, height);
-    PaintPreview(dc, client.right, height, Shown, ShownPlot, View.cursors, PreviewFont, METRICS);
+    PaintPreview(dc, client.right, height, Shown, ShownPlot, View.cursors, PreviewFont, Metrics);
     if (height < client.bottom) {
         RECT strip = {0, height, client.right, client.bottom};
         FillRect(dc, &strip, (HBRUSH)GetStockObject(WHITE_BRUSH));
     }
 }
 
+static HFONT CreatePreviewFont(int height)
+{
+    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Shell Dlg");
+}
+
+// The sizes and the font for a display of dpi, the font given to the strip when there is one. A
+// font that cannot be made leaves the one there was (or the DC's own, without one); the old one is
+// released only once its successor is in place.
+static void ScaleTo(int dpi)
+{
+    Metrics = PreviewMetricsForDpi(dpi);
+    if (PreviewFont != nullptr && PreviewFontDpi == dpi) return;
+    HFONT font = CreatePreviewFont(Metrics.fontHeight);
+    if (font == nullptr) return;
+    if (Strip != nullptr) SendMessageA(Strip, WM_SETFONT, (WPARAM)font, TRUE);
+    if (PreviewFont != nullptr) DeleteObject(PreviewFont);
+    PreviewFont = font;
+    PreviewFontDpi = dpi;
+}
+
 static void LayOutStrip(HWND window)
 {
     RECT client;
     GetClientRect(window, &client);
-    int top = client.bottom - PreviewStripHeight(METRICS) + METRICS.stripPadding;
-    MoveWindow(Strip, METRICS.edge, top, client.right - 2 * METRICS.edge, METRICS.stripRows * METRICS.textHeight,
+    int top = client.bottom - PreviewStripHeight(Metrics) + Metrics.stripPadding;
+    MoveWindow(Strip, Metrics.edge, top, client.right - 2 * Metrics.edge, Metrics.stripRows * Metrics.textHeight,
                TRUE);
 }
 
@@ -295,8 +321,25 @@ static void OnDestroy(HWND window)
 
 static LRESULT OnMinMaxInfo(MINMAXINFO* info)
 {
-    info->ptMinTrackSize.x = METRICS.minWidth;
-    info->ptMinTrackSize.y = METRICS.minHeight;
+    info->ptMinTrackSize.x = Metrics.minWidth;
+    info->ptMinTrackSize.y = Metrics.minHeight;
+    return 0;
+}
+
+// Moved to a screen of another scaling: both halves of wParam hold the new DPI, lParam the
+// window's rectangle at it. The plot is thinned anew for its new width when it is painted.
+static LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    int dpi = LOWORD(wParam);
+    if (dpi <= 0) return 0;
+    ScaleTo(dpi);
+    const RECT* suggested = (const RECT*)lParam;
+    if (suggested != nullptr)
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // A client area that keeps its size gets no WM_SIZE to lay the strip out.
+    LayOutStrip(window);
+    InvalidateRect(window, nullptr, FALSE);
     return 0;
 }
 
@@ -320,6 +363,7 @@ static LRESULT CALLBACK PreviewWndProc(HWND window, UINT message, WPARAM wParam,
     case WM_LBUTTONUP: OnLeftButtonUp(window, x); return 0;
     case WM_CAPTURECHANGED: Held.down = false; return 0;
     case WM_RBUTTONUP: PutCursor(window, PLOT_CURSOR_B, x); return 0;
+    case WM_DPICHANGED: return OnDpiChanged(window, wParam, lParam);
     case WM_CLOSE: OnClose(window); return 0;
     case WM_DESTROY: OnDestroy(window); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
@@ -344,14 +388,20 @@ static HWND CreatePreviewWindow(HWND mainWindow)
 {
     HINSTANCE instance = (HINSTANCE)GetWindowLongA(mainWindow, GWL_HINSTANCE);
     if (!RegisterPreviewClass(instance)) return nullptr;
-    if (PreviewFont == nullptr)
-        PreviewFont = CreateFontA(METRICS.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                  "MS Shell Dlg");
-    POINT corner = PreviewPosition(mainWindow, METRICS.windowWidth, METRICS.windowHeight);
+    // Sized and placed at the main window's DPI, beside which it opens.
+    int dpi = WindowDpi(mainWindow);
+    ScaleTo(dpi);
+    POINT corner = PreviewPosition(mainWindow, Metrics.windowWidth, Metrics.windowHeight);
     HWND window = CreateWindowExA(0, DATASET_PREVIEW_CLASS, "", PREVIEW_STYLE, corner.x, corner.y,
-                                  METRICS.windowWidth, METRICS.windowHeight, mainWindow, nullptr, instance, nullptr);
+                                  Metrics.windowWidth, Metrics.windowHeight, mainWindow, nullptr, instance, nullptr);
     if (window == nullptr) return nullptr;
+    // A window that came to lie on a screen of another scaling.
+    int own = WindowDpi(window);
+    if (own != dpi) {
+        ScaleTo(own);
+        SetWindowPos(window, nullptr, 0, 0, Metrics.windowWidth, Metrics.windowHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     Strip = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window,
                             (HMENU)(INT_PTR)ID_PREVIEW_STRIP, instance, nullptr);
     if (Strip == nullptr) {

@@ -1,6 +1,6 @@
 // The dataset preview's sizes in pixels, in one place: the window, the font, the margins and rows
-// of the picture, its lines and the readings' strip. Today's values are those at 96 DPI; a window
-// on a screen of another DPI would scale each of them.
+// of the picture, its lines and the readings' strip. They are written for 96 DPI (100 %); on a
+// screen of another scaling each is scaled by its DPI / 96.
 #ifndef ZELKORVA_PREVIEW_METRICS_H
 #define ZELKORVA_PREVIEW_METRICS_H
 
@@ -22,6 +22,7 @@ struct PreviewMetrics {
     int lineWidth;                  // the lines, the grid, the frame and the cursors
     int loneDot;                    // the side of a record drawn alone
     int cursorLabelGap;             // from a cursor's line to its letter
+    int cursorLabelDrop;            // from the plot area's top to a cursor's letter
     int stripRows;                  // the readings' rows
     int stripPadding;               // above and below the readings
 };
@@ -43,10 +44,16 @@ inline PreviewMetrics PreviewMetricsAt96Dpi()
     metrics.lineWidth = 1;
     metrics.loneDot = 2;
     metrics.cursorLabelGap = 3;
-    metrics.stripRows = 4;
+    metrics.cursorLabelDrop = 1;
+    metrics.stripRows = 4;  // a count, the same at every DPI
     metrics.stripPadding = 4;
     return metrics;
 }
+
+// The metrics at dpi: every size of PreviewMetricsAt96Dpi scaled from 96 DPI and rounded to the
+// nearest pixel (a line of 1 pixel is 2 at 144 DPI), the strip's number of rows as it is; at 96
+// DPI exactly those of PreviewMetricsAt96Dpi.
+PreviewMetrics PreviewMetricsForDpi(int dpi);
 
 // The strip's height: its rows and its padding.
 inline int PreviewStripHeight(const PreviewMetrics& metrics)

@@ -162,8 +162,8 @@ void PaintCursor(HDC dc, const PlotFrame& frame, const DatasetPlot& plot, long r
     SelectObject(dc, previous);
     DeleteObject(pen);
     bool left = x + m.cursorLabelGap + TextWidth(dc, CURSOR_LETTERS[cursor]) > frame.right;
-    Text(dc, left ? x - m.cursorLabelGap : x + m.cursorLabelGap, frame.top + 1, left ? TA_RIGHT : TA_LEFT,
-         CURSOR_LETTERS[cursor], CURSOR_COLOURS[cursor]);
+    Text(dc, left ? x - m.cursorLabelGap : x + m.cursorLabelGap, frame.top + m.cursorLabelDrop,
+         left ? TA_RIGHT : TA_LEFT, CURSOR_LETTERS[cursor], CURSOR_COLOURS[cursor]);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 # written and screenshots of the main window, of a dataset's preview and of the preview zoomed in
 # with both cursors set are reported.
 # --scale PERCENT runs it on a display scaled to PERCENT (150: 144 DPI), in a Wine prefix of its
-# own (build/win32/wineprefix-scale-PERCENT) whose LogPixels is set so; the screenshots' names end
-# in -PERCENT.
+# own (build/win32/wineprefix-scale-PERCENT) whose LogPixels is set so, on a private screen of
+# PERCENT of 1280 x 1024 pixels; the screenshots' names end in -PERCENT.
 set -euo pipefail
 scale=100
 if [ "${1:-}" = --scale ]; then
@@ -27,6 +27,8 @@ shots=
 if [ "$scale" != 100 ]; then
   prefix=scale-$scale
   shots=-$scale
+  # A screen at that scaling has as many more pixels, as a laptop's has.
+  export ZELKORVA_SCREEN=$((1280 * scale / 100))x$((1024 * scale / 100))
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -44,14 +46,22 @@ finish() {
 }
 trap finish EXIT
 headless=yes
-if [ -n "${DISPLAY:-}" ]; then
-  headless=no
-  wine_env_start "$root/build/win32" use-existing-display "$prefix"
-else
-  wine_env_start "$root/build/win32" "" "$prefix"
-fi
+[ -z "${DISPLAY:-}" ] || headless=no
+start_wine() {
+  if [ $headless = no ]; then
+    wine_env_start "$root/build/win32" use-existing-display "$prefix"
+  else
+    wine_env_start "$root/build/win32" "" "$prefix"
+  fi
+}
+start_wine
 if [ -n "$prefix" ]; then
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((scale * 96 / 100)) /f >/dev/null
+  # Wine's own processes of this session, started before the value was there, keep 96 DPI, and
+  # then another program's window has 96 DPI too (GetDpiForWindow in the driver): the run goes on
+  # in a session that begins with the value in place.
+  wine_env_stop
+  start_wine
 fi
 
 bin="$root/build/win32/bin"
@@ -97,11 +107,11 @@ echo "A double-click on the first line opens its preview:"
 driver preview 0 10000 | iconv -f CP1252 -t UTF-8 | sed 's/^/  /'
 read -r w h x y < <(driver preview-rect)
 import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/dataset-preview$shots.png"
-# Two notches of the wheel a third of the way across the plot area (columns 64 to the width less
-# 21), then a click for cursor A and a right click for cursor B.
-read -r cw ch < <(driver preview-client)
-plot_left=64
-plot_width=$((cw - 21 - plot_left))
+# Two notches of the wheel a third of the way across the plot area (its columns as the preview
+# lays it out at its DPI), then a click for cursor A and a right click for cursor B.
+read -r _ ch < <(driver preview-client)
+read -r plot_left plot_right < <(driver preview-plot)
+plot_width=$((plot_right - plot_left))
 driver preview-wheel 2 $((plot_left + plot_width / 3)) $((ch / 2))
 driver preview-click $((plot_left + plot_width * 3 / 10)) $((ch / 2))
 driver preview-click $((plot_left + plot_width * 7 / 10)) $((ch / 2)) right

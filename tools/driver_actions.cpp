@@ -4,7 +4,9 @@
 
 #include "../app/dataset_preview.h"
 #include "../app/main_window.h"
+#include "../app/preview_painter.h"
 #include "../common/control_ids.h"
+#include "../common/win32/display_scale.h"
 #include "../common/win32/find_child.h"
 
 static const DWORD SEND_TIMEOUT_MS = 10000;
@@ -254,6 +256,18 @@ bool PreviewWheel(int notches, int x, int y, DWORD timeoutMs)
     if (preview == nullptr || !ClientToScreen(preview, &at)) return false;
     return SendToPreview(WM_MOUSEWHEEL, MAKEWPARAM(0, (short)(notches * WHEEL_DELTA)), MAKELPARAM(at.x, at.y),
                          timeoutMs);
+}
+
+bool PreviewPlotColumns(int* left, int* right)
+{
+    HWND preview = ProgramPreview();
+    RECT client;
+    if (preview == nullptr || !GetClientRect(preview, &client)) return false;
+    // The columns do not depend on the rows above the plot area, a cut-off notice's among them.
+    PlotFrame frame = PreviewPlotFrame(client.right, client.bottom, false, PreviewMetricsForDpi(WindowDpi(preview)));
+    *left = frame.left;
+    *right = frame.right;
+    return true;
 }
 
 std::wstring PreviewStripText()

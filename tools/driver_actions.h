@@ -76,6 +76,10 @@ bool PreviewKey(WPARAM key, DWORD timeoutMs);
 bool PreviewClick(int x, int y, bool right, DWORD timeoutMs);
 bool PreviewWheel(int notches, int x, int y, DWORD timeoutMs);
 
+// The first and the last column of the preview's plot area in its client area, as the preview lays
+// it out at its window's DPI; false when there is no preview.
+bool PreviewPlotColumns(int* left, int* right);
+
 // The preview's readings strip as UTF-16 text (it holds Δ and −).
 std::wstring PreviewStripText();
 

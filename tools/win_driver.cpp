@@ -16,6 +16,8 @@
 //   zelkorva-driver preview-rect               print the preview's rectangle: W H X Y
 //   zelkorva-driver preview-close MS           press Esc in the preview and wait until it is gone
 //   zelkorva-driver preview-client             print the size of the preview's client area: W H
+//   zelkorva-driver preview-plot               print the first and last column of the plot area
+//                                              at the preview's DPI: LEFT RIGHT
 //   zelkorva-driver preview-key KEY            press a key in the preview: plus, minus, home,
 //                                              delete, left, right, copy (Ctrl+C's copy)
 //   zelkorva-driver preview-click X Y [right]  click the left (or right) button at a point of the
@@ -62,7 +64,7 @@ static int Usage()
     fprintf(stderr, "usage: zelkorva-driver wait-window MS | set-port NAME | click BUTTON | click-wait BUTTON MS |\n"
                     "       wait-text BUTTON TEXT MS | box MS [ok|cancel] | wait-lines COUNT MS | lines |\n"
                     "       select-all | rect | preview LINE MS | preview-rect | preview-close MS |\n"
-                    "       preview-client | preview-key KEY | preview-click X Y [right] |\n"
+                    "       preview-client | preview-plot | preview-key KEY | preview-click X Y [right] |\n"
                     "       preview-wheel NOTCHES X Y | preview-strip | close\n");
     return 2;
 }
@@ -131,6 +133,12 @@ int main(int argc, char** argv)
         RECT client;
         if (ProgramPreview() == nullptr || !GetClientRect(ProgramPreview(), &client)) return Fail("no preview");
         printf("%ld %ld\n", client.right, client.bottom);
+        return 0;
+    }
+    if (strcmp(action, "preview-plot") == 0 && argc == 2) {
+        int left = 0, right = 0;
+        if (!PreviewPlotColumns(&left, &right)) return Fail("no preview");
+        printf("%d %d\n", left, right);
         return 0;
     }
     if (strcmp(action, "preview-key") == 0 && argc == 3) {

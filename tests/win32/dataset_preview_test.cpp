@@ -9,8 +9,6 @@
 
 #include "common/win32/win32.h"
 
-#include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,27 +24,14 @@
 #include "link/win32/program_port.h"
 #include "support.h"
 #include "support/dump_records.h"
+#include "window_picture.h"
 
 namespace {
-
-const DWORD BOUND_MS = 20000;
 
 // The colours of the lines, as the SVG plot has them too.
 const COLORREF X_COLOUR = RGB(200, 60, 50), Y_COLOUR = RGB(40, 150, 74), Z_COLOUR = RGB(40, 90, 180);
 const COLORREF COUNTER_COLOUR = RGB(122, 60, 154);
 const COLORREF TEXT_COLOUR = RGB(51, 51, 51), NOTICE_COLOUR = RGB(170, 30, 30);
-
-// Three values in bands of their own, so that no line hides another: x around 1200, y around 0,
-// z around -1200, each a sine of amplitude 400 over 100 records.
-std::string ThreeBands(int records)
-{
-    std::string payload;
-    for (int i = 0; i < records; ++i) {
-        int wave = (int)lround(400 * sin(2 * 3.14159265358979 * i / 100));
-        payload += CounterWithValues(i % 16384, 1200 + wave, wave, -1200 + wave);
-    }
-    return payload;
-}
 
 std::string Counters(int records)
 {
@@ -63,196 +48,11 @@ std::string PreviewDump()
            DumpRecord(11, 25, ThreeBands(50).substr(0, 396), 400);
 }
 
-// A picture of a window's client area, top row first, each pixel as a COLORREF.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<COLORREF> pixels;
-    COLORREF At(int x, int y) const { return pixels[(size_t)y * (size_t)width + (size_t)x]; }
-};
-
-// A 32-bit top-down DIB section of the size, selected into a memory DC; the bits are read back
-// as a Picture.
-class Canvas {
-public:
-    Canvas(int width, int height) : width_(width), height_(height)
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, (void**)&bits_, nullptr, 0);
-        previous_ = SelectObject(dc_, bitmap_);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    HDC Dc() const { return dc_; }
-    void Fill(COLORREF colour)
-    {
-        RECT all = {0, 0, width_, height_};
-        HBRUSH brush = CreateSolidBrush(colour);
-        FillRect(dc_, &all, brush);
-        DeleteObject(brush);
-    }
-    Picture Read() const
-    {
-        GdiFlush();
-        Picture picture;
-        picture.width = width_;
-        picture.height = height_;
-        for (int i = 0; i < width_ * height_; ++i) {
-            uint32_t bgr = bits_[i];
-            picture.pixels.push_back(RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF));
-        }
-        return picture;
-    }
-
-private:
-    int width_, height_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
-    uint32_t* bits_ = nullptr;
-};
-
 RECT ClientOf(HWND window)
 {
     RECT client = {0, 0, 0, 0};
     GetClientRect(window, &client);
     return client;
-}
-
-// The client area as PrintWindow gives it: the window paints it on WM_PRINTCLIENT.
-Picture PrintedPicture(HWND window)
-{
-    RECT client = ClientOf(window);
-    Canvas canvas(client.right, client.bottom);
-    canvas.Fill(RGB(0, 0, 0));
-    EXPECT_TRUE(PrintWindow(window, canvas.Dc(), PW_CLIENTONLY));
-    return canvas.Read();
-}
-
-// The client area as the screen shows it, copied from the window's DC.
-Picture ScreenPicture(HWND window)
-{
-    RECT client = ClientOf(window);
-    Canvas canvas(client.right, client.bottom);
-    HDC dc = GetDC(window);
-    EXPECT_TRUE(BitBlt(canvas.Dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY));
-    ReleaseDC(window, dc);
-    return canvas.Read();
-}
-
-// The number of pixel columns that hold the colour at least once.
-int ColumnsWith(const Picture& picture, COLORREF colour)
-{
-    int columns = 0;
-    for (int x = 0; x < picture.width; ++x) {
-        for (int y = 0; y < picture.height; ++y) {
-            if (picture.At(x, y) != colour) continue;
-            ++columns;
-            break;
-        }
-    }
-    return columns;
-}
-
-// The row where the text stands in the picture as the font draws it in the colour on white
-// (every pixel of the box its ink takes, ink and white alike), the first from the top; -1 when
-// it stands nowhere.
-int TextTop(const Picture& picture, const char* text, HFONT font, COLORREF colour)
-{
-    const COLORREF white = RGB(255, 255, 255);
-    Canvas measure(1, 1);
-    SelectObject(measure.Dc(), font);
-    SIZE size = {0, 0};
-    GetTextExtentPoint32A(measure.Dc(), text, lstrlenA(text), &size);
-    Canvas canvas(size.cx, size.cy);
-    canvas.Fill(white);
-    SelectObject(canvas.Dc(), font);
-    SetBkMode(canvas.Dc(), TRANSPARENT);
-    SetTextColor(canvas.Dc(), colour);
-    TextOutA(canvas.Dc(), 0, 0, text, lstrlenA(text));
-    Picture glyphs = canvas.Read();
-    int left = glyphs.width, right = -1, top = glyphs.height, bottom = -1;
-    for (int y = 0; y < glyphs.height; ++y)
-        for (int x = 0; x < glyphs.width; ++x)
-            if (glyphs.At(x, y) != white) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    if (right < 0) return -1;
-    // The ink's first pixel anchors the search.
-    int anchorX = left;
-    while (glyphs.At(anchorX, top) == white) ++anchorX;
-    COLORREF anchor = glyphs.At(anchorX, top);
-    for (int y0 = 0; y0 + (bottom - top) < picture.height; ++y0) {
-        for (int x0 = 0; x0 + (right - left) < picture.width; ++x0) {
-            if (picture.At(x0 + anchorX - left, y0) != anchor) continue;
-            bool same = true;
-            for (int y = top; same && y <= bottom; ++y)
-                for (int x = left; same && x <= right; ++x) same = glyphs.At(x, y) == picture.At(x0 + x - left, y0 + y - top);
-            if (same) return y0;
-        }
-    }
-    return -1;
-}
-
-bool ShowsText(const Picture& picture, const char* text, HFONT font, COLORREF colour)
-{
-    return TextTop(picture, text, font, colour) >= 0;
-}
-
-// The topmost row that holds the colour, or -1.
-int TopRowWith(const Picture& picture, COLORREF colour)
-{
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            if (picture.At(x, y) == colour) return y;
-    return -1;
-}
-
-// The columns that hold the colour somewhere from row top down.
-std::vector<int> ColumnsWithBelow(const Picture& picture, COLORREF colour, int top)
-{
-    std::vector<int> columns;
-    for (int x = 0; x < picture.width; ++x) {
-        for (int y = top; y < picture.height; ++y) {
-            if (picture.At(x, y) != colour) continue;
-            columns.push_back(x);
-            break;
-        }
-    }
-    return columns;
-}
-
-// Dispatches what waits in the thread's queue.
-void Pump()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-// Pumps the queue until the condition holds; false when it did not within the bound.
-bool PumpUntil(const std::function<bool()>& condition)
-{
-    for (DWORD start = GetTickCount(); GetTickCount() - start < BOUND_MS;) {
-        Pump();
-        if (condition()) return true;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    Pump();
-    return condition();
 }
 
 HWND Preview()
