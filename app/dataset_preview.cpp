@@ -12,6 +12,7 @@
 
 #include "../common/control_ids.h"
 #include "../common/format_bounded.h"
+#include "../common/log_file.h"
 #include "../common/win32/display_scale.h"
 #include "../common/win32/message_box.h"
 #include "../data/dataset_snapshot.h"
@@ -199,9 +200,14 @@ static void CopyShown(HWND window)
     long rows = 0;
     std::string text = PlotViewCopyText(View, DecimalMark().c_str(), PLOT_VIEW_MOST_ROWS, &rows);
     char notice[160] = "";
-    if (!PutTextOnClipboard(window, text))
+    Failure copied = PutTextOnClipboard(window, text);
+    if (copied.code != 0) {
+        char reason[256];
+        SystemErrorText(copied.systemError, reason, sizeof reason);
+        LogWrite("Error: the records shown could not be copied: %s failed: %s (%lu).\n", copied.step, reason,
+                 (unsigned long)copied.systemError);
         FormatBounded(notice, sizeof notice, "Mätvärdena kunde inte kopieras.");
-    else if (rows < View.count)
+    } else if (rows < View.count)
         FormatBounded(notice, sizeof notice, "Bara de första %ld av %ld mätvärdena kopierades.", rows, View.count);
     StripNotice = notice;
     UpdateStrip(window);

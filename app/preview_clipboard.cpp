@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "../common/result_codes.h"
+
 namespace {
 
 std::wstring Wide(UINT codePage, const char* text, int length)
@@ -43,7 +45,7 @@ std::wstring WideFromUtf8(const std::string& text)
     return Wide(CP_UTF8, text.data(), (int)text.size());
 }
 
-bool PutTextOnClipboard(HWND owner, const std::string& text)
+Failure PutTextOnClipboard(HWND owner, const std::string& text)
 {
     std::wstring wide = WideFromUtf8(text);
     std::string ansi;
@@ -54,18 +56,24 @@ bool PutTextOnClipboard(HWND owner, const std::string& text)
         ansi.resize((size_t)ansiBytes);
         WideCharToMultiByte(CP_ACP, 0, wide.data(), (int)wide.size(), &ansi[0], ansiBytes, nullptr, nullptr);
     }
+    Failure failure = NoFailure();
     HGLOBAL unicodeBlock = Block(wide.data(), wide.size() * sizeof(wchar_t), sizeof(wchar_t));
-    HGLOBAL ansiBlock = Block(ansi.data(), ansi.size(), 1);
-    bool done = false;
-    if (unicodeBlock != nullptr && ansiBlock != nullptr && OpenClipboard(owner)) {
+    HGLOBAL ansiBlock = unicodeBlock != nullptr ? Block(ansi.data(), ansi.size(), 1) : nullptr;
+    if (unicodeBlock == nullptr || ansiBlock == nullptr) {
+        failure = FailureOf("allocate", ERR_INVALID_ARG, GetLastError());
+    } else if (!OpenClipboard(owner)) {
+        failure = FailureOf("open clipboard", ERR_OPEN_FAILED, GetLastError());
+    } else {
         EmptyClipboard();
         // Once set, a block is the clipboard's.
         if (SetClipboardData(CF_UNICODETEXT, unicodeBlock) != nullptr) unicodeBlock = nullptr;
+        if (unicodeBlock != nullptr) failure = FailureOf("set clipboard", ERR_FILE_WRITE_FAILED, GetLastError());
         if (SetClipboardData(CF_TEXT, ansiBlock) != nullptr) ansiBlock = nullptr;
-        done = unicodeBlock == nullptr && ansiBlock == nullptr;
+        if (ansiBlock != nullptr && failure.code == 0)
+            failure = FailureOf("set clipboard", ERR_FILE_WRITE_FAILED, GetLastError());
         CloseClipboard();
     }
     if (unicodeBlock != nullptr) GlobalFree(unicodeBlock);
     if (ansiBlock != nullptr) GlobalFree(ansiBlock);
-    return done;
+    return failure;
 }

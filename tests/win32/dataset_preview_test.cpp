@@ -643,6 +643,67 @@ std::string UnicodeClipboard()
     return text;
 }
 
+// Another program's window holding the clipboard open, as a clipboard tool does while it reads it:
+// a hidden window on a thread of the test's own, which opens it and keeps it until the object
+// goes. (Under Wine a message-only window that held the clipboard left a later test's screen
+// pictures of the real program's preview changed, so it is an ordinary window.)
+class ClipboardHeldOpen {
+public:
+    ClipboardHeldOpen() : opened_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), release_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        thread_ = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
+        WaitForSingleObject(opened_, 60000);
+    }
+    ~ClipboardHeldOpen()
+    {
+        SetEvent(release_);
+        WaitForSingleObject(thread_, 60000);
+        CloseHandle(thread_);
+        CloseHandle(opened_);
+        CloseHandle(release_);
+    }
+    bool held = false;
+
+private:
+    static DWORD WINAPI Hold(void* self)
+    {
+        ClipboardHeldOpen* holder = (ClipboardHeldOpen*)self;
+        HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        holder->held = window != nullptr && OpenClipboard(window);
+        SetEvent(holder->opened_);
+        WaitForSingleObject(holder->release_, 60000);
+        if (holder->held) CloseClipboard();
+        if (window != nullptr) DestroyWindow(window);
+        return 0;
+    }
+    HANDLE opened_, release_, thread_;
+};
+
+TEST_F(PreviewTest, ACopyWhileAnotherWindowHoldsTheClipboardIsToldInTheStripAndTheLog)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 8, 50 Hz, 400 mätvärden"));
+    std::string before = log_.Text();
+    {
+        ClipboardHeldOpen holder;
+        ASSERT_TRUE(holder.held);
+        PostAndWait(Preview(), {{nullptr, WM_COPY, 0, 0, 0, {0, 0}}});
+        EXPECT_EQ(StripText(Preview()), L"Mätvärdena kunde inte kopieras.");
+    }
+    std::string logged = log_.Text().substr(before.size());
+    const std::string start = "Error: the records shown could not be copied: open clipboard failed: ";
+    EXPECT_EQ(logged.substr(0, start.size()), start) << logged;
+    // The system's number of the failed open, ERROR_ACCESS_DENIED, and the log's CR LF.
+    const std::string end = " (5).\r\n";
+    ASSERT_GE(logged.size(), end.size());
+    EXPECT_EQ(logged.substr(logged.size() - end.size()), end) << logged;
+    // Once the clipboard is free the copy goes through.
+    PostAndWait(Preview(), {{nullptr, WM_COPY, 0, 0, 0, {0, 0}}});
+    EXPECT_EQ(StripText(Preview()), L"");
+    EXPECT_EQ(UnicodeClipboard().substr(0, 13), "t (s)\tx\ty\tz\r\n");
+}
+
 TEST_F(PreviewTest, ACopyOfMoreThanAMillionRecordsHoldsTheFirstMillionAndTheStripSaysSo)
 {
     // Counters alone at 0 Hz: a row is the record's number and its counter.
