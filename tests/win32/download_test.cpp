@@ -237,21 +237,23 @@ TEST_F(CommandTest, SavesEverySelectedDatasetAndKeepsRepeatedIdsApart)
 {
     // The fixture dump: four datasets, three of them with id 7.
     Connect("COM14");
-    BoxRecorder boxes;
+    BoxRecorder boxes({IDOK, IDYES});
     OnDownload(window_);
     ASSERT_EQ(ListLines().size(), 4u);
-    // A file of an earlier save is replaced; the format selector does not change what is written.
+    // A file of an earlier save that holds other data is replaced once the user says yes; the
+    // format selector does not change what is written.
     WriteBytes("id_9.txt", "an earlier save, longer than the new file will be" + std::string(100, '.'));
     SendMessageA(FindChildById(window_, ID_FORMAT_COMBO), CB_SETCURSEL, 2, 0);
     SelectAll();
     std::string before = log_.Text();
     OnSaveData(window_);
-    EXPECT_EQ(boxes.Boxes().size(), 1u) << "only the transfer's own notice";
+    ASSERT_EQ(boxes.Boxes().size(), 2u) << "the transfer's own notice and the question";
+    EXPECT_EQ(boxes.Boxes()[1].caption, "Filerna finns redan");
     EXPECT_EQ(log_.Text().substr(before.size()), "4 selected items\r\n");
     const char* names[] = {"id_7.txt", "id_9.txt", "id_7_2.txt", "id_7_3.txt"};
     for (const char* name : names) EXPECT_EQ(ReadBytes(name), Fixture(std::string("logger/") + name)) << name;
     // No temporary file is left beside them.
-    std::vector<std::string> entries = {"captured-log.txt", "id_7.txt", "id_7_2.txt", "id_7_3.txt", "id_9.txt"};
+    std::vector<std::string> entries = {"captured-log.txt", "dumps", "id_7.txt", "id_7_2.txt", "id_7_3.txt", "id_9.txt"};
     EXPECT_EQ(FolderEntries("."), entries);
 }
 
@@ -321,14 +323,14 @@ TEST_F(CommandTest, LinesThatAnotherProgramAddsAreNotSaved)
         std::string before = log_.Text();
         ASSERT_NO_FATAL_FAILURE(SaveWithForeignLines(window_, c.selected));
         EXPECT_EQ(log_.Text().substr(before.size()), std::to_string(c.selected.size()) + " selected items\r\n");
-        std::vector<std::string> entries = {"captured-log.txt"};
+        std::vector<std::string> entries = {"captured-log.txt", "dumps"};
         for (const std::string& name : c.saved) {
             EXPECT_EQ(ReadBytes(name), Fixture("logger/" + name)) << name;
             entries.push_back(name);
         }
         EXPECT_EQ(FolderEntries("."), entries) << "only the program's own datasets are saved";
         for (const std::string& name : FolderEntries("."))
-            if (name != "captured-log.txt") DeleteFileA(name.c_str());
+            if (name.rfind("id_", 0) == 0) DeleteFileA(name.c_str());
     }
 }
 
@@ -346,18 +348,20 @@ TEST_F(CommandTest, SavingNothingSelectedWritesNoFile)
 TEST_F(CommandTest, DatasetsThatCannotBeSavedAreNamedInOneBox)
 {
     Connect("COM14");
-    BoxRecorder boxes;
+    BoxRecorder boxes({IDOK, IDYES});
     OnDownload(window_);
     // Folders in the way of two of the files make their move into place fail; an older file of a
-    // third is write-protected, and stays as it was.
+    // third is write-protected, and stays as it was although the user let it be replaced.
     ASSERT_TRUE(CreateDirectoryA("id_7.txt", nullptr));
     ASSERT_TRUE(CreateDirectoryA("id_7_3.txt", nullptr));
     WriteBytes("id_7_2.txt", "an older save\r\n");
     ASSERT_TRUE(SetFileAttributesA("id_7_2.txt", FILE_ATTRIBUTE_READONLY));
     SelectAll();
     OnSaveData(window_);
-    ASSERT_EQ(boxes.Boxes().size(), 2u);
-    const ShownBox& warning = boxes.Boxes()[1];
+    ASSERT_EQ(boxes.Boxes().size(), 3u);
+    EXPECT_EQ(boxes.Boxes()[1].text, "Följande filer finns redan och innehåller andra data: id_7_2.txt.\nVill du ersätta dem?")
+        << "a folder in the way holds no data to keep";
+    const ShownBox& warning = boxes.Boxes()[2];
     EXPECT_EQ(warning.owner, window_);
     EXPECT_EQ(warning.caption, "Kunde inte spara data");
     EXPECT_EQ(warning.text, "Följande dataset kunde inte sparas: id_7.txt, id_7_2.txt, id_7_3.txt.\nKontrollera att "
@@ -365,7 +369,7 @@ TEST_F(CommandTest, DatasetsThatCannotBeSavedAreNamedInOneBox)
     EXPECT_EQ(warning.type, (UINT)(MB_OK | MB_ICONWARNING));
     EXPECT_EQ(ReadBytes("id_9.txt"), Fixture("logger/id_9.txt"));
     EXPECT_EQ(ReadBytes("id_7_2.txt"), "an older save\r\n");
-    std::vector<std::string> entries = {"captured-log.txt", "id_7.txt", "id_7_2.txt", "id_7_3.txt", "id_9.txt"};
+    std::vector<std::string> entries = {"captured-log.txt", "dumps", "id_7.txt", "id_7_2.txt", "id_7_3.txt", "id_9.txt"};
     EXPECT_EQ(FolderEntries("."), entries) << "no temporary file is left";
     // Each with the step that failed and the system's reason: a folder in the way, and a
     // write-protected file, refuse the move for a denied access.
