@@ -665,6 +665,46 @@ TEST_F(CommandTest, ADumpThatCannotBeKeptIsLoggedAndTheDownloadGoesOnAsBefore)
     }
 }
 
+TEST_F(CommandTest, ARecordThatCannotBeWrittenIsLoggedAndItsDumpStays)
+{
+    // Folders in the way of the record's names for the next seconds: its move into place fails.
+    ASSERT_TRUE(CreateDirectoryA("dumps", nullptr));
+    SYSTEMTIME start;
+    GetSystemTime(&start);
+    FILETIME moment;
+    SystemTimeToFileTime(&start, &moment);
+    for (int second = 0; second < 10; ++second) {
+        ULARGE_INTEGER ticks = {{moment.dwLowDateTime, moment.dwHighDateTime}};
+        ticks.QuadPart += (ULONGLONG)second * 10000000;
+        FILETIME later = {ticks.LowPart, ticks.HighPart};
+        SYSTEMTIME utc;
+        FileTimeToSystemTime(&later, &utc);
+        char name[80];
+        snprintf(name, sizeof name, "dumps\\dump-COM3-%04d%02d%02dT%02d%02d%02dZ.json", utc.wYear, utc.wMonth, utc.wDay,
+                 utc.wHour, utc.wMinute, utc.wSecond);
+        ASSERT_TRUE(CreateDirectoryA(name, nullptr)) << name;
+    }
+    Connect("COM3");
+    std::string before = log_.Text();
+    BoxRecorder boxes;
+    OnDownload(window_);
+    ExpectOneBox(boxes.Boxes(), window_, "Read status", "Received 395 bytes from ReadFile.", MB_OK | MB_ICONINFORMATION);
+    std::string dump = OnlyFileEndingIn("dumps", ".bin");
+    ASSERT_NE(dump, "");
+    EXPECT_EQ(ReadBytes("dumps/" + dump), SimulatorDump("com3"));
+    std::string record = dump.substr(0, dump.size() - 4) + ".json";
+    std::string log = log_.Text().substr(before.size());
+    EXPECT_EQ(Count(log, "Notice: the dump's record is not kept: dumps\\" + record + ": " +
+                             SystemsWords(ERROR_ACCESS_DENIED) + " (5).\r\n"),
+              1u)
+        << log;
+    EXPECT_EQ(log.find("the dump is not kept"), std::string::npos) << log;
+    std::vector<std::string> leftovers;
+    for (const std::string& name : FolderEntries("dumps"))
+        if (name.find(".tmp") != std::string::npos) leftovers.push_back(name);
+    EXPECT_EQ(leftovers, std::vector<std::string>{}) << "the record's temporary file is left";
+}
+
 // Answers the next request with the dump and hangs up, as the pipe logger does; the port is the
 // pipe's until the download has run. Returns the boxes it showed.
 std::vector<ShownBox> DownloadThroughPipe(HWND window, const std::string& dump)
