@@ -10,9 +10,9 @@
 #    paced at 115200 baud 1 MiB (elapsed time against 3 s + N / 11,520 s), with a screenshot of
 #    the progress dialog taken during the paced transfer (build/bench/progress.png);
 #  - the main road through the real zelkorva.exe, driven from outside, paced at 115200 baud: a
-#    1 MiB dump of 128 datasets from the click on "Ladda ner" to the datasets listed, and saving
-#    them all against fwrite of as many bytes; and a 40-byte dump from the click to the closing
-#    "Read status" box, three times;
+#    1 MiB dump of 128 datasets from the click on "Ladda ner" to the datasets listed, with the
+#    dump kept in its dumps folder as it arrives, and saving them all against fwrite of as many
+#    bytes; and a 40-byte dump from the click to the closing "Read status" box, three times;
 #  - zelkorva-cli natively: a 1 MiB dump paced at 115200 baud (elapsed against 3 s + N / 11,520 s),
 #    the CPU time of a paced 200 KB download, the export of a 16 MiB dump of 256 datasets as text
 #    and as CSV against cp -r of the files it wrote (the two in turn, nine times each, medians), and
@@ -85,9 +85,13 @@ sleep 10
 import -display "$DISPLAY" -window root -crop 700x500+0+0 +repage "$out/progress.png"
 wait "$transfer"
 echo "screenshot during the paced transfer: $out/progress.png"
-echo "== the main road through zelkorva.exe under Wine, paced at 115200 baud, 1 MiB"
+echo "== the main road through zelkorva.exe under Wine, paced at 115200 baud, 1 MiB, the dump kept"
 rm -rf "$out/gui" && mkdir -p "$out/gui"
-wine "$root/build/win32/bin/bench_gui.exe" COM5 "$(winepath -w "$out/gui" 2>/dev/null)" | tr -d '\r'
+wine "$root/build/win32/bin/bench_gui.exe" COM5 "$(winepath -w "$out/gui" 2>/dev/null)" | tr -d '\r' |
+  tee "$out/gui.txt"
+gui_paced=$(sed -n 's/^download time \/ line limit .*: //p' "$out/gui.txt")
+grep -q '^kept dump: .*(all that arrived)$' "$out/gui.txt" || gui_paced="$gui_paced (the dump was not kept whole)"
+wine_summary+=("GUI, paced 1 MiB with the dump kept, click to datasets listed / line time (3 s + N / 11,520 s)|$gui_paced|at most 1.01")
 echo "== zelkorva.exe under Wine, paced at 115200 baud, a 40-byte dump, three times"
 for round in 1 2 3; do
   rm -rf "$out/gui-small" && mkdir -p "$out/gui-small"
