@@ -1,4 +1,5 @@
-// The preview's painter: background, notice, legend, grid, axes with their labels, the lines.
+// The preview's painter: background, notice, legend, grid, axes with their labels, the lines and
+// the cursors.
 #include "preview_painter.h"
 
 #include <string.h>
@@ -17,21 +18,16 @@ const COLORREF GRID_COLOUR = RGB(228, 228, 228);
 const COLORREF AXIS_COLOUR = RGB(136, 136, 136);
 const COLORREF TEXT_COLOUR = RGB(51, 51, 51);
 const COLORREF NOTICE_COLOUR = RGB(170, 30, 30);
-
-// Rows and margins, in pixels; a text row is as high as the dialog font's cell.
-const int TEXT_HEIGHT = 16;
-const int EDGE = 6;
-const int LEFT_MARGIN = 64, RIGHT_MARGIN = 20, BOTTOM_MARGIN = 48;
-const int TICK_LENGTH = 5;
-const int LEGEND_SWATCH = 20, LEGEND_GAP = 6, LEGEND_SPACING = 16;
+const COLORREF CURSOR_COLOURS[2] = {RGB(230, 120, 0), RGB(0, 150, 160)};
+const char* const CURSOR_LETTERS[2] = {"A", "B"};
 
 const char* const VALUE_LABELS[3] = {"x", "y", "z"};
 const char COUNTER_LABEL[] = "räknare";
 const char NOTHING_TEXT[] = "Inga mätvärden att visa.";
 
-int LegendTop(bool cutOff)
+int LegendTop(const PreviewMetrics& m, bool cutOff)
 {
-    return EDGE + (cutOff ? TEXT_HEIGHT + EDGE : 0);
+    return m.edge + (cutOff ? m.textHeight + m.edge : 0);
 }
 
 void FillArea(HDC dc, int left, int top, int right, int bottom, COLORREF colour)
@@ -62,29 +58,31 @@ void Text(HDC dc, int x, int y, UINT align, const char* text, COLORREF colour)
     TextOutA(dc, x, y, text, (int)strlen(text));
 }
 
-void PaintCutOffNotice(HDC dc, const DatasetSnapshot& snapshot)
+void PaintCutOffNotice(HDC dc, const DatasetSnapshot& snapshot, const PreviewMetrics& m)
 {
     char text[160];
     FormatBounded(text, sizeof text, "Datasetet är avklippt: %u av %u byte kom fram.", (unsigned)snapshot.length,
                   (unsigned)snapshot.announced);
-    Text(dc, EDGE + 2, EDGE, TA_LEFT, text, NOTICE_COLOUR);
+    Text(dc, m.edge + m.noticeIndent, m.edge, TA_LEFT, text, NOTICE_COLOUR);
 }
 
 // The legend's entries from the right-hand edge: a swatch of the line's colour and its name.
-void PaintLegend(HDC dc, int width, int top, const char* const* labels, const COLORREF* colours, int count)
+void PaintLegend(HDC dc, int width, int top, const char* const* labels, const COLORREF* colours, int count,
+                 const PreviewMetrics& m)
 {
-    int right = width - RIGHT_MARGIN;
+    int right = width - m.rightMargin;
+    int swatchTop = top + m.textHeight / 2 - m.legendSwatchThickness / 2;
     for (int i = count - 1; i >= 0; --i) {
-        int left = right - LEGEND_SWATCH - LEGEND_GAP - TextWidth(dc, labels[i]);
-        FillArea(dc, left, top + TEXT_HEIGHT / 2 - 1, left + LEGEND_SWATCH, top + TEXT_HEIGHT / 2 + 2, colours[i]);
-        Text(dc, left + LEGEND_SWATCH + LEGEND_GAP, top, TA_LEFT, labels[i], TEXT_COLOUR);
-        right = left - LEGEND_SPACING;
+        int left = right - m.legendSwatch - m.legendGap - TextWidth(dc, labels[i]);
+        FillArea(dc, left, swatchTop, left + m.legendSwatch, swatchTop + m.legendSwatchThickness, colours[i]);
+        Text(dc, left + m.legendSwatch + m.legendGap, top, TA_LEFT, labels[i], TEXT_COLOUR);
+        right = left - m.legendSpacing;
     }
 }
 
-void PaintGrid(HDC dc, const PlotFrame& frame, const DatasetPlot& plot)
+void PaintGrid(HDC dc, const PlotFrame& frame, const DatasetPlot& plot, const PreviewMetrics& m)
 {
-    HPEN pen = CreatePen(PS_SOLID, 1, GRID_COLOUR);
+    HPEN pen = CreatePen(PS_SOLID, m.lineWidth, GRID_COLOUR);
     HGDIOBJ previous = SelectObject(dc, pen);
     for (double v : AxisTicks(plot.value)) {
         int y = PlotFrameY(frame, plot.value, v);
@@ -100,30 +98,32 @@ void PaintGrid(HDC dc, const PlotFrame& frame, const DatasetPlot& plot)
 
 // The frame around the area, the ticks and their labels, and the time axis's title. A time label
 // that would run into the one before it is left out.
-void PaintAxes(HDC dc, const PlotFrame& frame, const DatasetPlot& plot)
+void PaintAxes(HDC dc, const PlotFrame& frame, const DatasetPlot& plot, const PreviewMetrics& m)
 {
-    HPEN pen = CreatePen(PS_SOLID, 1, AXIS_COLOUR);
+    HPEN pen = CreatePen(PS_SOLID, m.lineWidth, AXIS_COLOUR);
     HGDIOBJ previous = SelectObject(dc, pen);
     HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, frame.left, frame.top, frame.right + 1, frame.bottom + 1);
     char label[64];
     for (double v : AxisTicks(plot.value)) {
         int y = PlotFrameY(frame, plot.value, v);
-        Line(dc, frame.left - TICK_LENGTH, y, frame.left, y);
+        Line(dc, frame.left - m.tickLength, y, frame.left, y);
         FormatTickLabel(label, sizeof label, v, plot.value.decimals, ',');
-        Text(dc, frame.left - TICK_LENGTH - 3, y - TEXT_HEIGHT / 2, TA_RIGHT, label, TEXT_COLOUR);
+        Text(dc, frame.left - m.tickLength - m.valueLabelGap, y - m.textHeight / 2, TA_RIGHT, label, TEXT_COLOUR);
     }
-    int labelsEnd = frame.left - 1000;
+    bool first = true;
+    int labelsEnd = 0;
     for (double t : AxisTicks(plot.time)) {
         int x = PlotFrameX(frame, plot.time, t);
-        Line(dc, x, frame.bottom + 1, x, frame.bottom + 1 + TICK_LENGTH);
+        Line(dc, x, frame.bottom + 1, x, frame.bottom + 1 + m.tickLength);
         FormatTickLabel(label, sizeof label, t, plot.time.decimals, ',');
         int half = TextWidth(dc, label) / 2;
-        if (x - half < labelsEnd + 8) continue;
-        Text(dc, x, frame.bottom + TICK_LENGTH + 4, TA_CENTER, label, TEXT_COLOUR);
+        if (!first && x - half < labelsEnd + m.labelSpacing) continue;
+        Text(dc, x, frame.bottom + m.tickLength + m.timeLabelGap, TA_CENTER, label, TEXT_COLOUR);
         labelsEnd = x + half;
+        first = false;
     }
-    Text(dc, (frame.left + frame.right) / 2, frame.bottom + TICK_LENGTH + 6 + TEXT_HEIGHT, TA_CENTER,
+    Text(dc, (frame.left + frame.right) / 2, frame.bottom + m.tickLength + m.timeTitleGap + m.textHeight, TA_CENTER,
          plot.timed ? "tid (s)" : "mätvärde nr (0 Hz)", TEXT_COLOUR);
     SelectObject(dc, previousBrush);
     SelectObject(dc, previous);
@@ -131,57 +131,77 @@ void PaintAxes(HDC dc, const PlotFrame& frame, const DatasetPlot& plot)
 }
 
 // A line's runs as polylines; a run of one point, a record between two gaps, as a small square.
-void PaintLine(HDC dc, const PlotFrame& frame, const DatasetPlot& plot, const PlotLine& line, COLORREF colour)
+void PaintLine(HDC dc, const PlotFrame& frame, const DatasetPlot& plot, const PlotLine& line, COLORREF colour,
+               const PreviewMetrics& m)
 {
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HPEN pen = CreatePen(PS_SOLID, m.lineWidth, colour);
     HGDIOBJ previous = SelectObject(dc, pen);
     std::vector<POINT> points;
     for (const std::vector<PlotPoint>& run : line.runs) {
         points.clear();
         for (const PlotPoint& point : run)
             points.push_back({PlotFrameRecordX(frame, plot, point.index), PlotFrameY(frame, plot.value, point.value)});
-        if (points.size() == 1) FillArea(dc, points[0].x, points[0].y, points[0].x + 2, points[0].y + 2, colour);
+        if (points.size() == 1)
+            FillArea(dc, points[0].x, points[0].y, points[0].x + m.loneDot, points[0].y + m.loneDot, colour);
         else Polyline(dc, points.data(), (int)points.size());
     }
     SelectObject(dc, previous);
     DeleteObject(pen);
 }
 
+// A cursor on a record of the span: a line across the area in its colour, its letter at the top
+// beside it (on its left near the right-hand edge).
+void PaintCursor(HDC dc, const PlotFrame& frame, const DatasetPlot& plot, long record, int cursor,
+                 const PreviewMetrics& m)
+{
+    if (record < plot.first || record >= plot.first + plot.shown) return;
+    int x = PlotFrameRecordX(frame, plot, record);
+    HPEN pen = CreatePen(PS_SOLID, m.lineWidth, CURSOR_COLOURS[cursor]);
+    HGDIOBJ previous = SelectObject(dc, pen);
+    Line(dc, x, frame.top, x, frame.bottom + 1);
+    SelectObject(dc, previous);
+    DeleteObject(pen);
+    bool left = x + m.cursorLabelGap + TextWidth(dc, CURSOR_LETTERS[cursor]) > frame.right;
+    Text(dc, left ? x - m.cursorLabelGap : x + m.cursorLabelGap, frame.top + m.cursorLabelDrop,
+         left ? TA_RIGHT : TA_LEFT, CURSOR_LETTERS[cursor], CURSOR_COLOURS[cursor]);
+}
+
 }  // namespace
 
-PlotFrame PreviewPlotFrame(int width, int height, bool cutOff)
+PlotFrame PreviewPlotFrame(int width, int height, bool cutOff, const PreviewMetrics& m)
 {
-    PlotFrame frame = {LEFT_MARGIN, LegendTop(cutOff) + TEXT_HEIGHT + 2 * EDGE, width - RIGHT_MARGIN - 1,
-                       height - BOTTOM_MARGIN - 1};
+    PlotFrame frame = {m.leftMargin, LegendTop(m, cutOff) + m.textHeight + 2 * m.edge, width - m.rightMargin - 1,
+                       height - m.bottomMargin - 1};
     return frame;
 }
 
 void PaintPreview(HDC dc, int width, int height, const DatasetSnapshot& snapshot, const DatasetPlot& plot,
-                  HFONT font)
+                  const long cursors[2], HFONT font, const PreviewMetrics& m)
 {
     HGDIOBJ previousFont = font != nullptr ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     FillArea(dc, 0, 0, width, height, BACKGROUND);
     bool cutOff = snapshot.announced > snapshot.length;
-    if (cutOff) PaintCutOffNotice(dc, snapshot);
+    if (cutOff) PaintCutOffNotice(dc, snapshot, m);
 
     if (plot.kind == PLOT_NOTHING) {
-        RECT below = {0, LegendTop(cutOff), width, height};
+        RECT below = {0, LegendTop(m, cutOff), width, height};
         SetTextColor(dc, TEXT_COLOUR);
         SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
         DrawTextA(dc, NOTHING_TEXT, -1, &below, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     } else {
-        PlotFrame frame = PreviewPlotFrame(width, height, cutOff);
-        PaintGrid(dc, frame, plot);
-        PaintAxes(dc, frame, plot);
+        PlotFrame frame = PreviewPlotFrame(width, height, cutOff, m);
+        PaintGrid(dc, frame, plot, m);
+        PaintAxes(dc, frame, plot, m);
         if (plot.kind == PLOT_COUNTER) {
             const char* const labels[1] = {COUNTER_LABEL};
-            PaintLegend(dc, width, LegendTop(cutOff), labels, &COUNTER_COLOUR, 1);
-            PaintLine(dc, frame, plot, plot.lines[0], COUNTER_COLOUR);
+            PaintLegend(dc, width, LegendTop(m, cutOff), labels, &COUNTER_COLOUR, 1, m);
+            PaintLine(dc, frame, plot, plot.lines[0], COUNTER_COLOUR, m);
         } else {
-            PaintLegend(dc, width, LegendTop(cutOff), VALUE_LABELS, VALUE_COLOURS, 3);
-            for (int v = 0; v < 3; ++v) PaintLine(dc, frame, plot, plot.lines[(size_t)v], VALUE_COLOURS[v]);
+            PaintLegend(dc, width, LegendTop(m, cutOff), VALUE_LABELS, VALUE_COLOURS, 3, m);
+            for (int v = 0; v < 3; ++v) PaintLine(dc, frame, plot, plot.lines[(size_t)v], VALUE_COLOURS[v], m);
         }
+        for (int c = 0; c < 2; ++c) PaintCursor(dc, frame, plot, cursors[c], c, m);
     }
     if (previousFont != nullptr) SelectObject(dc, previousFont);
 }

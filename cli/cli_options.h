@@ -16,6 +16,7 @@ struct CliOptions {
     bool selected[256] = {false};    // the ids --ids names
     int plotId = -1;                 // plot: --id
     int plotNth = 1;                 // plot: the how-manyth dataset with plotId, from 1
+    double plotFrom = -1, plotTo = -1;  // plot: --from and --to in seconds, -1 when not given
     bool force = false;              // download, export: replace dataset files that exist
     bool json = false;               // list, download: one JSON object in place of the lines
     bool quiet = false;              // download, export, plot, ports: no progress and no notes, errors only

@@ -240,7 +240,8 @@ CommandRow Export()
 
 CommandRow Plot()
 {
-    return {"plot", "draw a dataset of a saved dump as an SVG file", "DUMPFILE --id N [--nth K] [-o FILE.svg | -o -]",
+    return {"plot", "draw a dataset of a saved dump as an SVG file",
+            "DUMPFILE --id N [--nth K] [--from S] [--to S] [-o FILE.svg | -o -]",
             "Draws a dataset of a saved dump as an SVG file: its three values against time in seconds (the\n"
             "record's index over the sample frequency; the index itself at 0 Hz), the value axis fitted to\n"
             "the data. Records that hold a counter alone leave gaps in the lines; a dataset of counters\n"
@@ -250,6 +251,12 @@ CommandRow Plot()
                 Word("DUMPFILE", &CliOptions::sourceDump, true),
                 CheckedValue("--id", "N", TakePlotId, "the dataset's id", true),
                 CheckedValue("--nth", "K", TakePlotNth, "the K-th dataset with that id (default 1), for a repeated id"),
+                CheckedValue("--from", "S", TakePlotFrom,
+                             "draw from S seconds into the dataset on (default: its start; at 0 Hz\n"
+                             "S is a record index); 12 or 0.25"),
+                CheckedValue("--to", "S", TakePlotTo,
+                             "draw up to S seconds (default: its end); the span drawn is widened to\n"
+                             "whole records and to at least 10, and the value axis fits its records"),
                 Value("-o,--output", "FILE", &CliOptions::outputFile,
                       "the SVG file (default: id_N.svg, id_N_K.svg for K above 1); - for\n"
                       "standard output"),
@@ -265,7 +272,7 @@ CommandRow Ports()
     return {"ports", "list the serial ports", "",
             "Lists the serial ports, one a line: the name to give download, its kind and, where the system\n"
             "tells, what it points to. Linux: the links of /dev/serial/by-id (stable names of USB adapters),\n"
-            "the USB and ACM devices, and the ttyS ports that have a device behind them; macOS: /dev/cu.*;\n"
+            "the USB and ACM devices, and the ttyS ports that have a UART behind them; macOS: /dev/cu.*;\n"
             "Windows: the COM ports that exist.\n"
             "The folders can be pointed elsewhere with ZELKORVA_SERIAL_BY_ID, ZELKORVA_DEV_DIR and\n"
             "ZELKORVA_SYS_TTY_DIR (/sys/class/tty).\n",

@@ -39,6 +39,20 @@ bool ParseIdList(const std::string& list, bool* selected)
     return true;
 }
 
+// Seconds: decimal digits with a point and more digits after it, if any ("12", "0.25"). False
+// for anything else.
+bool ParseSeconds(const std::string& text, double* seconds)
+{
+    size_t point = text.find('.');
+    std::string whole = text.substr(0, point), fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    long ignored = 0;
+    if (!ParseDecimal(whole, 0, 999999999, &ignored)) return false;
+    if (point != std::string::npos && (fraction.empty() || fraction.find_first_not_of("0123456789") != std::string::npos))
+        return false;
+    *seconds = strtod(text.c_str(), nullptr);
+    return true;
+}
+
 }  // namespace
 
 std::string TakeIds(const std::string& given, CliOptions* options)
@@ -101,6 +115,19 @@ std::string TakePlotNth(const std::string& given, CliOptions* options)
         return "--nth takes a whole number from 1 up, not '" + given + "'";
     }
     options->plotNth = (int)value;
+    return "";
+}
+
+std::string TakePlotFrom(const std::string& given, CliOptions* options)
+{
+    if (!ParseSeconds(given, &options->plotFrom)) return "--from takes seconds (12 or 0.25), not '" + given + "'";
+    return "";
+}
+
+std::string TakePlotTo(const std::string& given, CliOptions* options)
+{
+    if (!ParseSeconds(given, &options->plotTo)) return "--to takes seconds (12 or 0.25), not '" + given + "'";
+    if (options->plotFrom >= 0 && options->plotTo <= options->plotFrom) return "--to must come after --from";
     return "";
 }
 

@@ -30,6 +30,11 @@ std::string TakePlotId(const std::string& given, CliOptions* options);
 // plot --nth: the how-manyth dataset with the id, from 1.
 std::string TakePlotNth(const std::string& given, CliOptions* options);
 
+// plot --from and --to: seconds into the dataset ("12", "0.25"); --to after --from. The rows
+// check --from first, so --to is checked against it.
+std::string TakePlotFrom(const std::string& given, CliOptions* options);
+std::string TakePlotTo(const std::string& given, CliOptions* options);
+
 // download: the ports and the options that depend on how many there are, and the loggers' names.
 std::string DownloadProblem(const CliOptions& options);
 

@@ -12,6 +12,7 @@
 #include "../data/svg_plot.h"
 #include "dump_datasets.h"
 #include "exit_codes.h"
+#include "formatted.h"
 #include "messages.h"
 
 namespace {
@@ -31,14 +32,27 @@ const DatasetEntry* FindDataset(const DumpSurvey& survey, const CliOptions& opti
     return nullptr;
 }
 
-// Draws the dataset to its file or to standard output; the exit code.
+// Draws the dataset, or the span of it that --from and --to give, to its file or to standard
+// output; the exit code. The records are read once whole, for the view's pyramid, and then only
+// those at the ends of the plot's columns.
 int Draw(const DatasetEntry& entry, const CliOptions& options)
 {
-    if (DatasetPlotKindOf(entry) == PLOT_NOTHING)
-        return Error(EXIT_NO_DATA,
-                     "dataset " + std::to_string(options.plotId) + " holds no sample records: nothing to plot");
+    PlotView view;
+    OpenPlotView(entry, &view);
+    std::string dataset = "dataset " + std::to_string(options.plotId);
+    if (view.pyramid.records == 0) return Error(EXIT_NO_DATA, dataset + " holds no sample records: nothing to plot");
+    if (options.plotFrom >= 0 || options.plotTo >= 0) {
+        double frequency = entry.frequency > 0 ? entry.frequency : 1;
+        double end = view.pyramid.records / frequency;
+        double from = options.plotFrom >= 0 ? options.plotFrom : 0, to = options.plotTo >= 0 ? options.plotTo : end;
+        if (!ShowPlotViewSpan(&view, from, to))
+            return Error(EXIT_NO_DATA, dataset + " has no records from " + Formatted("%g", from) + " to " +
+                                           Formatted("%g", to) + (entry.frequency > 0 ? " s: it lasts " : ": it holds ") +
+                                           Formatted("%g", end) + (entry.frequency > 0 ? " s" : " records"));
+    }
+    DatasetPlot plot = MakeSvgPlot(view);
     if (options.outputFile == "-") {
-        WriteDatasetSvg(stdout, entry);
+        WriteDatasetPlotSvg(stdout, entry, plot);
         return FlushStandardOutput().code == 0 ? EXIT_OK : EXIT_FILE;
     }
     std::string path = options.outputFile;
@@ -49,7 +63,7 @@ int Draw(const DatasetEntry& entry, const CliOptions& options)
     }
     // Written under a temporary name and renamed, so a failed write leaves no half plot.
     uint32_t error = 0;
-    if (SaveDatasetSvgFile(path.c_str(), entry, &error) != 0)
+    if (SaveDatasetPlotSvgFile(path.c_str(), entry, plot, &error) != 0)
         return Error(EXIT_FILE, FileProblem(path, "cannot write the plot", error));
     Note("wrote %s\n", Quoted(path).c_str());
     return EXIT_OK;

@@ -19,6 +19,9 @@
 #define ID_FORMAT_COMBO 24
 #define ID_LOGO_STATIC 310
 
+// Dataset preview
+#define ID_PREVIEW_STRIP 600
+
 // Progress dialog
 #define ID_PROGRESS_BAR 501
 

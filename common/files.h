@@ -127,6 +127,9 @@ int32_t GetDiskSpace(const char* path, DiskSpace* space, uint32_t* systemError);
 // True when something (a file, a folder) has this name.
 bool PathExists(const char* path);
 
+// True when path names a folder.
+bool IsFolder(const char* path);
+
 // True when the system takes the name (a file or folder name without a path) for a device: on
 // Windows CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9; no name on POSIX systems.
 bool IsDeviceName(const char* name);

@@ -32,9 +32,6 @@ enum FolderStep {
 // Makes the one folder at path, its parent being there.
 FolderStep MakeOneFolder(const char* path, uint32_t* systemError);
 
-// True when path names a folder.
-bool IsFolder(const char* path);
-
 // The room on the disk that holds the folder; 0 or ERR_DISK_SPACE_FAILED.
 int32_t QueryDiskSpace(const char* folder, DiskSpace* space, uint32_t* systemError);
 

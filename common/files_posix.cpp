@@ -120,13 +120,16 @@ uint32_t SyncStream(WrittenFile* file)
 uint32_t CloseStream(WrittenFile* file)
 {
     FileCookie* cookie = (FileCookie*)file->half;
-    // fclose flushes through the cookie and closes it; what failed is kept in the cookie.
+    // The last bytes are flushed apart and the flush checked, as on Windows, whose C runtime's
+    // fclose hides a failed final flush; fclose then closes the cookie. What failed is kept in
+    // the cookie.
+    bool flushed = fflush(file->stream) == 0;
     bool closed = fclose(file->stream) == 0;
     file->stream = nullptr;
     file->half = nullptr;
     uint32_t failure = (uint32_t)cookie->writeError;
     if (failure == 0) failure = (uint32_t)cookie->closeError;
-    if (failure == 0 && !closed) failure = EIO;
+    if (failure == 0 && (!flushed || !closed)) failure = EIO;
     free(cookie);
     return failure;
 }

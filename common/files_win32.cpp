@@ -88,8 +88,11 @@ uint32_t SyncStream(WrittenFile* file)
 
 uint32_t CloseStream(WrittenFile* file)
 {
-    // A write that failed before has left its code; else the close's own flush may fail.
+    // A write that failed before has left its code. The last bytes are flushed apart and the
+    // flush checked: msvcrt's fclose returns 0 when its own final flush fails (a full disk), so a
+    // file smaller than the stream's buffer would pass for written whole.
     uint32_t failure = ferror(file->stream) != 0 ? RuntimeFailure() : 0;
+    if (failure == 0 && fflush(file->stream) != 0) failure = RuntimeFailure();
     if (fclose(file->stream) != 0 && failure == 0) failure = RuntimeFailure();
     file->stream = nullptr;
     return failure;

@@ -60,15 +60,20 @@ void WriteDataset(TextBuffer* text, const DatasetEntry& entry, bool crlf)
     }
 }
 
-// Both text writers: the lines of every entry, through one buffer that is handed to the stream
-// whenever it fills.
+// The lines of every entry through one started buffer, handed on whenever it fills.
+void WriteEntries(TextBuffer* text, const DatasetEntry* entries, int32_t count, bool crlf)
+{
+    for (int32_t i = 0; i < count; ++i) WriteDataset(text, entries[i], crlf);
+    EndTextBuffer(text);
+}
+
+// Both text writers.
 int32_t WriteText(FILE* stream, const DatasetEntry* entries, int32_t count, bool crlf)
 {
     if (CheckWriterArguments(stream, entries, count) != 0) return ERR_INVALID_ARG;
     TextBuffer text;
     StartTextBuffer(&text, stream);
-    for (int32_t i = 0; i < count; ++i) WriteDataset(&text, entries[i], crlf);
-    EndTextBuffer(&text);
+    WriteEntries(&text, entries, count, crlf);
     return 0;
 }
 
@@ -82,6 +87,15 @@ int32_t WriteDatasetsText(FILE* stream, const DatasetEntry* entries, int32_t cou
 int32_t WriteDatasetsCrLfText(FILE* stream, const DatasetEntry* entries, int32_t count)
 {
     return WriteText(stream, entries, count, true);
+}
+
+int32_t PutDatasetsCrLfText(TextPut put, void* context, const DatasetEntry* entries, int32_t count)
+{
+    if (put == nullptr || entries == nullptr || count < 1) return ERR_INVALID_ARG;
+    TextBuffer text;
+    StartTextBufferTo(&text, put, context);
+    WriteEntries(&text, entries, count, true);
+    return 0;
 }
 
 int32_t WriteDatasetsBinary(FILE* stream, const DatasetEntry* entries, int32_t count)

@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include "dump_decoder.h"
+#include "text_buffer.h"
 
 // The format indices, in the order of the format selector's entries.
 enum {
@@ -28,6 +29,11 @@ int32_t WriteDatasetsText(FILE* stream, const DatasetEntry* entries, int32_t cou
 // translated behind the writer, and come out byte for byte as a text stream would store the text
 // of WriteDatasetsText. The same arguments and results.
 int32_t WriteDatasetsCrLfText(FILE* stream, const DatasetEntry* entries, int32_t count);
+
+// The text of WriteDatasetsCrLfText handed to put in pieces of up to 64 KiB (TextBuffer), for a
+// reader that compares it with a file. Returns 0; ERR_INVALID_ARG, handing nothing on, when put or
+// entries is null or count is below 1.
+int32_t PutDatasetsCrLfText(TextPut put, void* context, const DatasetEntry* entries, int32_t count);
 
 // Checks the same arguments as WriteDatasetsText and writes nothing.
 int32_t WriteDatasetsBinary(FILE* stream, const DatasetEntry* entries, int32_t count);

@@ -1,4 +1,5 @@
-// The files of a save: their names, and one text file per dataset.
+// The files of a save: their names, one text file per dataset, and whether a file there already
+// holds what a save would write.
 #ifndef ZELKORVA_DATASET_FILES_H
 #define ZELKORVA_DATASET_FILES_H
 
@@ -29,5 +30,15 @@ void NextDatasetFileName(DatasetFileNamer* namer, int32_t id, const char* extens
 // file at path is kept. Returns 0 or the file module's result, with the system's error number in
 // *systemError (may be null).
 int32_t SaveDatasetFile(const char* path, const DatasetEntry& entry, uint32_t* systemError);
+
+// What a file at path holds against the bytes SaveDatasetFile would write there for entry.
+enum DatasetFileContent {
+    NO_DATASET_FILE,      // no file of that name (nothing, or a folder, which no save replaces)
+    SAME_DATASET_FILE,    // exactly those bytes
+    OTHER_DATASET_FILE    // other bytes, or a file that cannot be read, which may hold anything
+};
+
+// Reads the file at path alongside the text the save would write, without writing anything.
+DatasetFileContent CompareDatasetFile(const char* path, const DatasetEntry& entry);
 
 #endif

@@ -29,7 +29,14 @@ int PlotFrameX(const PlotFrame& frame, const PlotAxis& time, double at)
 
 int PlotFrameRecordX(const PlotFrame& frame, const DatasetPlot& plot, long index)
 {
-    return PlotFrameX(frame, plot.time, (double)index / plot.frequency);
+    return PlotFrameX(frame, plot.time, PlotRecordTime(plot, index));
+}
+
+double PlotFrameShare(const PlotFrame& frame, int x)
+{
+    if (frame.right <= frame.left) return 0;
+    double share = (double)(x - frame.left) / (frame.right - frame.left);
+    return share < 0 ? 0 : share > 1 ? 1 : share;
 }
 
 int PlotFrameY(const PlotFrame& frame, const PlotAxis& value, double at)

@@ -20,8 +20,11 @@ long PlotFrameColumns(const PlotFrame& frame);
 // nearest pixel.
 int PlotFrameX(const PlotFrame& frame, const PlotAxis& time, double at);
 
-// The column of a record: its index over the plot's frequency on the time axis.
+// The column of a record: where the plot draws it on the time axis (PlotRecordTime).
 int PlotFrameRecordX(const PlotFrame& frame, const DatasetPlot& plot, long index);
+
+// Where column x lies across the area: 0 at its left column, 1 at its right one, kept to 0 to 1.
+double PlotFrameShare(const PlotFrame& frame, int x);
 
 // The row of a value on the value axis, rounded to the nearest pixel.
 int PlotFrameY(const PlotFrame& frame, const PlotAxis& value, double at);

@@ -1,47 +1,12 @@
-// The plot model: a first pass over the records for their number and range, the axes, and a
-// second pass that feeds the records into the thinned lines.
+// The plot model: the axes fitted to the span's records, and the lines thinned column by column
+// from the extremes the pyramid finds for each column's records.
 #include "plot_model.h"
 
 #include <math.h>
 
-#include "sample_records.h"
+#include "plot_pyramid.h"
 
 namespace {
-
-// What the first pass finds: the records and the range of what is drawn.
-struct RecordSurvey {
-    long records = 0;
-    long withValues = 0;
-    int32_t valueLow = 0, valueHigh = 0;
-    int32_t counterLow = 0, counterHigh = 0;
-};
-
-RecordSurvey SurveyRecords(const DatasetEntry& entry)
-{
-    RecordSurvey survey;
-    SampleRecord record;
-    int32_t position = 0;
-    while (NextSampleRecord(entry, &position, &record)) {
-        int32_t counter = (int32_t)record.counter;
-        if (survey.records == 0 || counter < survey.counterLow) survey.counterLow = counter;
-        if (survey.records == 0 || counter > survey.counterHigh) survey.counterHigh = counter;
-        ++survey.records;
-        if (!record.hasValues) continue;
-        for (int v = 0; v < 3; ++v) {
-            int32_t value = record.values[v];
-            if ((survey.withValues == 0 && v == 0) || value < survey.valueLow) survey.valueLow = value;
-            if ((survey.withValues == 0 && v == 0) || value > survey.valueHigh) survey.valueHigh = value;
-        }
-        ++survey.withValues;
-    }
-    return survey;
-}
-
-DatasetPlotKind KindOf(const RecordSurvey& survey)
-{
-    if (survey.records == 0) return PLOT_NOTHING;
-    return survey.withValues > 0 ? PLOT_VALUES : PLOT_COUNTER;
-}
 
 // The smallest of 1, 2 or 5 times a power of ten that cuts span into at most maxIntervals, and
 // not below minStep.
@@ -70,93 +35,96 @@ PlotAxis ValueAxis(int32_t low, int32_t high)
     return MakeAxis(low - margin, high + margin, 6, 1);
 }
 
-// A line thinned as it is fed: the records of one pixel column make one bucket, which keeps the
-// lowest and the highest value in the order they came.
-struct ThinnedLine {
-    PlotLine line;
-    bool gapPending = false;
-    bool bucketOpen = false;
-    bool bucketBrokenBefore = false;
-    long bucketColumn = 0;
-    PlotPoint lowest = {0, 0}, highest = {0, 0};
-};
-
-void FlushBucket(ThinnedLine* thinned)
+// The records of column c of columns over a span of count records: from (c * count) / columns
+// rounded up, as record i falls in column (i * columns) / count rounded down.
+long ColumnStart(long c, long count, long columns)
 {
-    if (!thinned->bucketOpen) return;
-    std::vector<std::vector<PlotPoint>>& runs = thinned->line.runs;
-    if (thinned->bucketBrokenBefore || runs.empty()) runs.emplace_back();
-    std::vector<PlotPoint>& run = runs.back();
-    bool lowFirst = thinned->lowest.index <= thinned->highest.index;
-    run.push_back(lowFirst ? thinned->lowest : thinned->highest);
-    if (thinned->lowest.index != thinned->highest.index) run.push_back(lowFirst ? thinned->highest : thinned->lowest);
-    thinned->bucketOpen = false;
+    return (long)(((int64_t)c * count + columns - 1) / columns);
 }
 
-void AddPoint(ThinnedLine* thinned, long column, PlotPoint point)
+void AddPoint(std::vector<PlotPoint>* run, long index, int32_t value)
 {
-    if (!thinned->bucketOpen || column != thinned->bucketColumn) {
-        FlushBucket(thinned);
-        thinned->bucketOpen = true;
-        thinned->bucketBrokenBefore = thinned->gapPending;
-        thinned->gapPending = false;
-        thinned->bucketColumn = column;
-        thinned->lowest = thinned->highest = point;
-        return;
-    }
-    if (point.value < thinned->lowest.value) thinned->lowest = point;
-    if (point.value > thinned->highest.value) thinned->highest = point;
+    run->push_back({index, value});
 }
 
-// The second pass: the records fed into the lines, one for the counter or three for the values.
-std::vector<PlotLine> ThinLines(const DatasetEntry& entry, DatasetPlotKind kind, long records, long columns)
+// The lines of the span: per column the extremes of its records, the lower and the higher in the
+// order they came (one point when one record holds both), a run broken where a counter alone
+// came between the first records with values of two columns.
+std::vector<PlotLine> ThinLines(const PlotPyramid& pyramid, long first, long count, long columns, long* entriesRead)
 {
-    std::vector<ThinnedLine> thinned(kind == PLOT_COUNTER ? 1 : 3);
-    SampleRecord record;
-    int32_t position = 0;
-    for (long index = 0; NextSampleRecord(entry, &position, &record); ++index) {
-        long column = (long)((double)index * columns / records);
-        if (column >= columns) column = columns - 1;
-        if (kind == PLOT_COUNTER) {
-            AddPoint(&thinned[0], column, {index, (int32_t)record.counter});
+    std::vector<PlotLine> lines((size_t)pyramid.lines);
+    bool gapPending = false, started = false;
+    for (long c = 0; c < columns; ++c) {
+        long start = first + ColumnStart(c, count, columns), end = first + ColumnStart(c + 1, count, columns);
+        if (start >= end) continue;
+        RunExtremes column = PlotRunExtremes(pyramid, start, end, entriesRead);
+        if (!column.valued) {
+            gapPending = gapPending || column.gap;
             continue;
         }
-        for (int v = 0; v < 3; ++v) {
-            if (record.hasValues) AddPoint(&thinned[v], column, {index, record.values[v]});
-            else thinned[v].gapPending = true;
+        bool broken = !started || gapPending || column.gapBefore;
+        for (int l = 0; l < pyramid.lines; ++l) {
+            std::vector<std::vector<PlotPoint>>& runs = lines[(size_t)l].runs;
+            if (broken) runs.emplace_back();
+            bool lowFirst = column.lowIndex[l] <= column.highIndex[l];
+            if (lowFirst) AddPoint(&runs.back(), column.lowIndex[l], column.low[l]);
+            else AddPoint(&runs.back(), column.highIndex[l], column.high[l]);
+            if (column.lowIndex[l] == column.highIndex[l]) continue;
+            if (lowFirst) AddPoint(&runs.back(), column.highIndex[l], column.high[l]);
+            else AddPoint(&runs.back(), column.lowIndex[l], column.low[l]);
         }
-    }
-    std::vector<PlotLine> lines;
-    for (ThinnedLine& line : thinned) {
-        FlushBucket(&line);
-        lines.push_back(std::move(line.line));
+        started = true;
+        gapPending = column.gapAfter;
     }
     return lines;
 }
 
 }  // namespace
 
-DatasetPlotKind DatasetPlotKindOf(const DatasetEntry& entry)
+DatasetPlot MakeSpanPlot(const PlotPyramid& pyramid, long first, long count, long columns, long* entriesRead)
 {
-    return KindOf(SurveyRecords(entry));
+    DatasetPlot plot;
+    plot.kind = pyramid.records == 0 ? PLOT_NOTHING : pyramid.lines == 3 ? PLOT_VALUES : PLOT_COUNTER;
+    plot.records = pyramid.records;
+    plot.first = first;
+    plot.shown = count;
+    plot.timed = pyramid.entry.frequency > 0;
+    plot.frequency = plot.timed ? (double)pyramid.entry.frequency : 1.0;
+    plot.time = plot.value = {0, 0, 0, 0};
+    // Without records there is no span to fit an axis to.
+    if (plot.kind == PLOT_NOTHING || count <= 0) return plot;
+    plot.time = MakeAxis((double)first / plot.frequency, (double)(first + count) / plot.frequency, 10,
+                         plot.timed ? 0 : 1);
+    RunExtremes shown = PlotRunExtremes(pyramid, first, first + count, entriesRead);
+    int32_t low = shown.low[0], high = shown.high[0];
+    for (int l = 1; l < pyramid.lines; ++l) {
+        if (shown.low[l] < low) low = shown.low[l];
+        if (shown.high[l] > high) high = shown.high[l];
+    }
+    // A span of counters alone among values has no values to fit: the whole dataset's range.
+    if (!shown.valued) {
+        low = pyramid.low[0], high = pyramid.high[0];
+        for (int l = 1; l < pyramid.lines; ++l) {
+            if (pyramid.low[l] < low) low = pyramid.low[l];
+            if (pyramid.high[l] > high) high = pyramid.high[l];
+        }
+    }
+    plot.value = ValueAxis(low, high);
+    plot.lines = ThinLines(pyramid, first, count, columns < 1 ? 1 : columns, entriesRead);
+    return plot;
 }
 
 DatasetPlot MakeDatasetPlot(const DatasetEntry& entry, long columns)
 {
-    RecordSurvey survey = SurveyRecords(entry);
-    DatasetPlot plot;
-    plot.kind = KindOf(survey);
-    plot.records = survey.records;
-    plot.timed = entry.frequency > 0;
-    plot.frequency = plot.timed ? (double)entry.frequency : 1.0;
-    plot.time = plot.value = {0, 0, 0, 0};
-    // Without records there is no span to fit an axis to.
-    if (plot.kind == PLOT_NOTHING) return plot;
-    plot.time = MakeAxis(0, (double)survey.records / plot.frequency, 10, plot.timed ? 0 : 1);
-    plot.value = plot.kind == PLOT_COUNTER ? ValueAxis(survey.counterLow, survey.counterHigh)
-                                           : ValueAxis(survey.valueLow, survey.valueHigh);
-    plot.lines = ThinLines(entry, plot.kind, survey.records, columns);
-    return plot;
+    PlotPyramid pyramid;
+    BuildPlotPyramid(entry, &pyramid);
+    return MakeSpanPlot(pyramid, 0, pyramid.records, columns, nullptr);
+}
+
+double PlotRecordTime(const DatasetPlot& plot, long index)
+{
+    double at = plot.records == 1 ? index + 0.5 : (double)index;
+    return at / plot.frequency;
 }
 
 std::vector<double> AxisTicks(const PlotAxis& axis)

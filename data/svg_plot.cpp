@@ -55,12 +55,10 @@ void WriteAxes(FILE* out, const PlotAxis& time, const PlotAxis& value, const cha
     fprintf(out, "</g>\n");
 }
 
-// Where a record is drawn along the time axis: at the start of its time, or in the middle of it
-// when it is the dataset's only record, which would otherwise sit on the frame.
+// Where a record is drawn along the time axis, by the rule the preview follows too.
 double RecordX(const DatasetPlot& plot, long index)
 {
-    double at = plot.records == 1 ? index + 0.5 : (double)index;
-    return XOf(plot.time, at / plot.frequency);
+    return XOf(plot.time, PlotRecordTime(plot, index));
 }
 
 void WriteLine(FILE* out, const DatasetPlot& plot, const PlotLine& line, const char* colour)
@@ -91,20 +89,35 @@ void WriteLegendEntry(FILE* out, int fromRight, const char* colour, const char* 
     fprintf(out, "<text x=\"%.1f\" y=\"42\" fill=\"#333\">%s</text>\n", x + 25, label);
 }
 
+
+// The title's words for the span shown, when it is not the whole dataset.
+void WriteSpan(FILE* out, const DatasetPlot& plot)
+{
+    if (plot.first == 0 && plot.shown == plot.records) return;
+    if (plot.timed) fprintf(out, ", %g s to %g s shown", plot.time.low, plot.time.high);
+    else fprintf(out, ", records %ld to %ld shown", plot.first, plot.first + plot.shown - 1);
+}
+
 }  // namespace
 
-DatasetPlotKind WriteDatasetSvg(FILE* out, const DatasetEntry& entry)
+DatasetPlot MakeSvgPlot(const PlotView& view)
 {
-    DatasetPlot plot = MakeDatasetPlot(entry, COLUMNS);
-    if (plot.kind == PLOT_NOTHING) return plot.kind;
+    return PlotViewPlot(view, COLUMNS, nullptr);
+}
+
+void WriteDatasetPlotSvg(FILE* out, const DatasetEntry& entry, const DatasetPlot& plot)
+{
+    if (plot.kind == PLOT_NOTHING) return;
     bool counter = plot.kind == PLOT_COUNTER;
 
     fprintf(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
                  "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"12\">\n",
             WIDTH, HEIGHT, WIDTH, HEIGHT);
     fprintf(out, "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n");
-    fprintf(out, "<text x=\"%.0f\" y=\"24\" font-size=\"16\">Dataset %d, sample frequency %d Hz, %ld record%s</text>\n",
-            LEFT, (int)entry.id, (int)entry.frequency, plot.records, plot.records == 1 ? "" : "s");
+    fprintf(out, "<text x=\"%.0f\" y=\"24\" font-size=\"16\">Dataset %d, sample frequency %d Hz, %ld record%s", LEFT,
+            (int)entry.id, (int)entry.frequency, plot.records, plot.records == 1 ? "" : "s");
+    WriteSpan(out, plot);
+    fprintf(out, "</text>\n");
     WriteAxes(out, plot.time, plot.value, plot.timed ? "time (s)" : "record index (sample frequency 0 Hz)",
               counter ? "counter (the records hold no values)" : "value");
 
@@ -119,15 +132,35 @@ DatasetPlotKind WriteDatasetSvg(FILE* out, const DatasetEntry& entry)
         }
     }
     fprintf(out, "</svg>\n");
+}
+
+DatasetPlotKind WriteDatasetSvg(FILE* out, const DatasetEntry& entry)
+{
+    PlotView view;
+    OpenPlotView(entry, &view);
+    DatasetPlot plot = MakeSvgPlot(view);
+    WriteDatasetPlotSvg(out, entry, plot);
     return plot.kind;
 }
 
-static void WriteOnePlot(FILE* out, const void* entry)
+namespace {
+
+struct PlotToWrite {
+    const DatasetEntry* entry;
+    const DatasetPlot* plot;
+};
+
+void WriteOnePlot(FILE* out, const void* context)
 {
-    WriteDatasetSvg(out, *(const DatasetEntry*)entry);
+    const PlotToWrite* what = (const PlotToWrite*)context;
+    WriteDatasetPlotSvg(out, *what->entry, *what->plot);
 }
 
-int32_t SaveDatasetSvgFile(const char* path, const DatasetEntry& entry, uint32_t* systemError)
+}  // namespace
+
+int32_t SaveDatasetPlotSvgFile(const char* path, const DatasetEntry& entry, const DatasetPlot& plot,
+                               uint32_t* systemError)
 {
-    return WriteFileBeside(path, BINARY_FILE, WriteOnePlot, &entry, systemError);
+    PlotToWrite what = {&entry, &plot};
+    return WriteFileBeside(path, BINARY_FILE, WriteOnePlot, &what, systemError);
 }

@@ -8,6 +8,7 @@
 
 #include "dump_decoder.h"
 #include "plot_model.h"
+#include "plot_view.h"
 
 // Writes the plot to an open stream and returns what it shows. For PLOT_NOTHING not one byte is
 // written: the caller reports that there is nothing to plot and keeps no file. Otherwise a fixed
@@ -19,9 +20,17 @@
 // stream for ferror.
 DatasetPlotKind WriteDatasetSvg(FILE* out, const DatasetEntry& entry);
 
+// The plot of the view's span thinned to the canvas's plot area, for the two below; a span of
+// part of the dataset says in the title which part.
+DatasetPlot MakeSvgPlot(const PlotView& view);
+
+// Writes a plot that MakeSvgPlot made of the entry, as WriteDatasetSvg does.
+void WriteDatasetPlotSvg(FILE* out, const DatasetEntry& entry, const DatasetPlot& plot);
+
 // Writes the plot to the file at path, replacing a file there, under a temporary name beside it
 // that takes its place only once every byte is written: 0, or the file module's result with the
 // system's error number.
-int32_t SaveDatasetSvgFile(const char* path, const DatasetEntry& entry, uint32_t* systemError);
+int32_t SaveDatasetPlotSvgFile(const char* path, const DatasetEntry& entry, const DatasetPlot& plot,
+                               uint32_t* systemError);
 
 #endif

@@ -42,10 +42,19 @@ extern const SampleValueTexts SAMPLE_VALUE_TEXTS = MakeSampleValueTexts();
 void StartTextBuffer(TextBuffer* text, FILE* stream)
 {
     text->stream = stream;
+    text->put = nullptr;
+    text->context = nullptr;
     text->used = 0;
     text->block = (char*)malloc(TEXT_BUFFER_SIZE);
     text->bytes = text->block != nullptr ? text->block : text->spare;
     text->capacity = text->block != nullptr ? (size_t)TEXT_BUFFER_SIZE : sizeof text->spare;
+}
+
+void StartTextBufferTo(TextBuffer* text, TextPut put, void* context)
+{
+    StartTextBuffer(text, nullptr);
+    text->put = put;
+    text->context = context;
 }
 
 void EndTextBuffer(TextBuffer* text)
@@ -57,7 +66,8 @@ void EndTextBuffer(TextBuffer* text)
 
 void FlushTextBuffer(TextBuffer* text)
 {
-    if (text->used > 0) fwrite(text->bytes, 1, text->used, text->stream);
+    if (text->used > 0 && text->put != nullptr) text->put(text->context, text->bytes, text->used);
+    else if (text->used > 0) fwrite(text->bytes, 1, text->used, text->stream);
     text->used = 0;
 }
 

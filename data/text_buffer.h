@@ -15,11 +15,16 @@ enum {
     LONGEST_TEXT_PIECE = 256
 };
 
+// Takes count bytes of text, in place of a stream.
+typedef void (*TextPut)(void* context, const char* bytes, size_t count);
+
 // A buffer for one writer's call: its block is on the heap (the writers run on a GUI thread's
 // stack, and on several threads at once), or, when none can be had, a small one of its own, which
 // only costs more writes.
 struct TextBuffer {
     FILE* stream;
+    TextPut put;  // null: the text goes to stream
+    void* context;
     char* bytes;
     size_t capacity;
     size_t used;
@@ -30,7 +35,10 @@ struct TextBuffer {
 // Starts an empty buffer for stream.
 void StartTextBuffer(TextBuffer* text, FILE* stream);
 
-// Hands what the buffer holds to the stream, in one write, and empties it.
+// Starts an empty buffer whose text goes to put (with context) instead of a stream.
+void StartTextBufferTo(TextBuffer* text, TextPut put, void* context);
+
+// Hands what the buffer holds to the stream (or to put), in one write, and empties it.
 void FlushTextBuffer(TextBuffer* text);
 
 // Flushes the buffer and releases its block.

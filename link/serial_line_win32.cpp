@@ -8,6 +8,7 @@
 #include "serial_line_hooks.h"
 #include "serial_line_win32.h"
 
+PortOpenFunction PortOpener = CreateFileA;
 CommStateFunction CommStateReader = GetCommState;
 CommStateFunction CommStateWriter = SetCommState;
 
@@ -86,7 +87,7 @@ Failure OpenSerialLine(SerialLine* line, const char* name)
     char deviceName[64];
     if (!DeviceName(name, deviceName, sizeof deviceName))
         return FailureOf("open", ERR_OPEN_FAILED, SYSTEM_ERROR_NAME_TOO_LONG);
-    HANDLE port = CreateFileA(deviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE port = PortOpener(deviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (port == INVALID_HANDLE_VALUE) return FailureOf("open", ERR_OPEN_FAILED, GetLastError());
 
     // Anything that is no serial port (a file, a pipe) refuses to give its state.

@@ -3,10 +3,10 @@
 // POSIX (link/serial_ports_posix.cpp): the links of the by-id folder (Linux's /dev/serial/by-id,
 // stable names of USB adapters, each with the device it points to), then the devices of the
 // device folder named ttyUSB<n> (USB serial adapters), ttyACM<n> (USB modems, CDC ACM), ttyS<n>
-// (the machine's own serial ports, only those that Linux's tty class shows with a driver behind
-// them, as a kernel makes ttyS0 to ttyS31 whether or not there is a port) and cu.<x> (macOS's
-// call-out devices). Every name is looked for on every POSIX system; each system has only
-// its own. Windows (link/serial_ports_win32.cpp): the COM<n> names among the DOS devices, each with
+// (the machine's own serial ports, only those that Linux's tty class shows with a driver and a
+// UART behind them, as a kernel makes ttyS0 to ttyS31 whether or not there is a port) and cu.<x>
+// (macOS's call-out devices). Every name is looked for on every POSIX system; each system has
+// only its own. Windows (link/serial_ports_win32.cpp): the COM<n> names among the DOS devices, each with
 // the device it stands for.
 #ifndef ZELKORVA_SERIAL_PORTS_H
 #define ZELKORVA_SERIAL_PORTS_H
@@ -45,8 +45,8 @@ std::string SerialTtyClassFolder();
 // grouped as usb, acm, serial, cu (com on Windows), each group sorted by name with numbers in
 // their order (ttyUSB2 before ttyUSB10, COM2 before COM10). A missing by-id folder lists nothing
 // from it (no USB adapter is plugged in); a by-id entry that is not a symbolic link is left out. A
-// ttyS device is listed when ttyClassFolder/ttyS<n>/device/driver is there (none with a null
-// folder). Windows ignores the folders (pass null). Returns the failure record: "list"
+// ttyS device is listed when ttyClassFolder/ttyS<n>/device/driver is there and ttyClassFolder/
+// ttyS<n>/type holds a number other than 0 (none with a null folder). Windows ignores the folders (pass null). Returns the failure record: "list"
 // ERR_OPEN_FAILED, with the system's number of the call that failed (errno, GetLastError; ENOENT
 // for a null device folder), when the device folder cannot be read or is null, the by-id links
 // listed all the same, or on Windows when the DOS devices cannot be read.

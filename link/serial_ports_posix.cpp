@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <grp.h>
 #include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -36,19 +37,34 @@ bool IsNumbered(const char* name, const char* prefix)
     return true;
 }
 
+// Whether the tty class folder shows a UART behind the ttyS port: a driver, and a type other than
+// 0, the serial core's PORT_UNKNOWN, which a port gets when no chip answers at its address. A PC's
+// 8250 driver takes its ports whether or not a chip is there, so a driver alone does not tell. A
+// type that cannot be read tells of no UART either.
+bool HasUart(const char* ttyClassFolder, const char* name)
+{
+    if (ttyClassFolder == nullptr) return false;
+    std::string port = Join(ttyClassFolder, name);
+    struct stat driver;
+    if (stat((port + "/device/driver").c_str(), &driver) != 0) return false;
+    FILE* typeFile = fopen((port + "/type").c_str(), "r");
+    if (typeFile == nullptr) return false;
+    char text[32] = "";
+    bool read = fgets(text, sizeof text, typeFile) != nullptr;
+    fclose(typeFile);
+    char* end = nullptr;
+    long type = read ? strtol(text, &end, 10) : 0;
+    return read && end != text && type != 0;
+}
+
 // The kind of a device folder's entry, or null for a name that is no serial port of ours. A ttyS
-// port counts only with a driver behind it in the tty class folder, as the kernel makes ttyS0 to
-// ttyS31 whether or not there is a port.
+// port counts only with its UART there, as the kernel makes ttyS0 to ttyS31 whether or not there
+// is a port.
 const char* DeviceKind(const char* name, const char* ttyClassFolder)
 {
     if (IsNumbered(name, "ttyUSB")) return "usb";
     if (IsNumbered(name, "ttyACM")) return "acm";
-    if (IsNumbered(name, "ttyS")) {
-        struct stat driver;
-        bool real = ttyClassFolder != nullptr &&
-                    stat((Join(ttyClassFolder, name) + "/device/driver").c_str(), &driver) == 0;
-        return real ? "serial" : nullptr;
-    }
+    if (IsNumbered(name, "ttyS")) return HasUart(ttyClassFolder, name) ? "serial" : nullptr;
     if (strncmp(name, "cu.", 3) == 0 && name[3] != '\0') return "cu";
     return nullptr;
 }

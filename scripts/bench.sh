@@ -4,14 +4,15 @@
 #  - the decoder and the dataset files as the programs write them, natively and under Wine
 #    (16 MiB dump of 256 datasets): SaveDatasetFile one dataset after another (the GUI's save) and
 #    the command-line tool's export path, text and CSV, against copying the files they wrote;
-#  - the dataset preview under Wine on a 16 MiB dataset: opening, painting, a resize;
+#  - the dataset preview under Wine on a 16 MiB dataset: opening, painting, a resize, and at every
+#    zoom level from the whole dataset down to 10 records a zoom step, a pan step and a cursor move;
 #  - the real DownloadDump under Wine: unpaced 4 MiB (host throughput against the line rate) and
 #    paced at 115200 baud 1 MiB (elapsed time against 3 s + N / 11,520 s), with a screenshot of
 #    the progress dialog taken during the paced transfer (build/bench/progress.png);
 #  - the main road through the real zelkorva.exe, driven from outside, paced at 115200 baud: a
-#    1 MiB dump of 128 datasets from the click on "Ladda ner" to the datasets listed, and saving
-#    them all against fwrite of as many bytes; and a 40-byte dump from the click to the closing
-#    "Read status" box, three times;
+#    1 MiB dump of 128 datasets from the click on "Ladda ner" to the datasets listed, with the
+#    dump kept in its dumps folder as it arrives, and saving them all against fwrite of as many
+#    bytes; and a 40-byte dump from the click to the closing "Read status" box, three times;
 #  - zelkorva-cli natively: a 1 MiB dump paced at 115200 baud (elapsed against 3 s + N / 11,520 s),
 #    the CPU time of a paced 200 KB download, the export of a 16 MiB dump of 256 datasets as text
 #    and as CSV against cp -r of the files it wrote (the two in turn, nine times each, medians), and
@@ -55,7 +56,12 @@ echo "== data, Windows build under Wine"
 wine_summary+=("export, text, under Wine (in the process) / copying its files|$(ratio_of "export, text" "$out/data-wine.txt")|at most 1.5")
 wine_summary+=("export, CSV, under Wine (in the process) / copying its files|$(ratio_of "export, CSV" "$out/data-wine.txt")|at most 2.5")
 echo "== the dataset preview under Wine, 16 MiB dataset"
-wine "$root/build/win32/bin/bench_preview.exe" | tr -d '\r'
+wine "$root/build/win32/bin/bench_preview.exe" | tr -d '\r' | tee "$out/preview-wine.txt"
+slowest() { sed -n "s/^slowest at any zoom level:.*$1 in \([0-9.]*\) ms.*/\1/p" "$out/preview-wine.txt"; }
+wine_summary+=("preview of the 16 MiB dataset under Wine, opened, in ms|$(sed -n 's/.*opened (copy, pyramid and thinning) in \([0-9.]*\) ms.*/\1/p' "$out/preview-wine.txt")|at most 44 (40 ms and a tenth)")
+wine_summary+=("the preview's slowest zoom step (in, out) at any zoom level, in ms|$(slowest "zoom in step"), $(slowest "zoom out step")|at most 30")
+wine_summary+=("the preview's slowest pan step at any zoom level, in ms|$(slowest "pan step")|at most 30")
+wine_summary+=("the preview's slowest cursor move at any zoom level, in ms|$(slowest "cursor move")|at most 30")
 
 sim="$root/build/native/bin/logger_sim"
 "$sim" --unpaced --pattern 4194304 --link "$WINEPREFIX/dosdevices/com3" >/dev/null &
@@ -81,9 +87,13 @@ sleep 10
 import -display "$DISPLAY" -window root -crop 700x500+0+0 +repage "$out/progress.png"
 wait "$transfer"
 echo "screenshot during the paced transfer: $out/progress.png"
-echo "== the main road through zelkorva.exe under Wine, paced at 115200 baud, 1 MiB"
+echo "== the main road through zelkorva.exe under Wine, paced at 115200 baud, 1 MiB, the dump kept"
 rm -rf "$out/gui" && mkdir -p "$out/gui"
-wine "$root/build/win32/bin/bench_gui.exe" COM5 "$(winepath -w "$out/gui" 2>/dev/null)" | tr -d '\r'
+wine "$root/build/win32/bin/bench_gui.exe" COM5 "$(winepath -w "$out/gui" 2>/dev/null)" | tr -d '\r' |
+  tee "$out/gui.txt"
+gui_paced=$(sed -n 's/^download time \/ line limit .*: //p' "$out/gui.txt")
+grep -q '^kept dump: .*(all that arrived)$' "$out/gui.txt" || gui_paced="$gui_paced (the dump was not kept whole)"
+wine_summary+=("GUI, paced 1 MiB with the dump kept, click to datasets listed / line time (3 s + N / 11,520 s)|$gui_paced|at most 1.01")
 echo "== zelkorva.exe under Wine, paced at 115200 baud, a 40-byte dump, three times"
 for round in 1 2 3; do
   rm -rf "$out/gui-small" && mkdir -p "$out/gui-small"

@@ -5,10 +5,11 @@
 # paced at the real line rate of 115200 baud.
 # With a display ($DISPLAY set) the user drives the program. Without one the main road runs by
 # itself on a private Xvfb (connect, download, select all, save), and the listed lines, the files
-# written and screenshots of the main window and of a dataset's preview are reported.
+# written and screenshots of the main window, of a dataset's preview and of the preview zoomed in
+# with both cursors set are reported.
 # --scale PERCENT runs it on a display scaled to PERCENT (150: 144 DPI), in a Wine prefix of its
-# own (build/win32/wineprefix-scale-PERCENT) whose LogPixels is set so; the screenshots' names end
-# in -PERCENT.
+# own (build/win32/wineprefix-scale-PERCENT) whose LogPixels is set so, on a private screen of
+# PERCENT of 1280 x 1024 pixels; the screenshots' names end in -PERCENT.
 set -euo pipefail
 scale=100
 if [ "${1:-}" = --scale ]; then
@@ -26,6 +27,8 @@ shots=
 if [ "$scale" != 100 ]; then
   prefix=scale-$scale
   shots=-$scale
+  # A screen at that scaling has as many more pixels, as a laptop's has.
+  export ZELKORVA_SCREEN=$((1280 * scale / 100))x$((1024 * scale / 100))
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -43,20 +46,29 @@ finish() {
 }
 trap finish EXIT
 headless=yes
-if [ -n "${DISPLAY:-}" ]; then
-  headless=no
-  wine_env_start "$root/build/win32" use-existing-display "$prefix"
-else
-  wine_env_start "$root/build/win32" "" "$prefix"
-fi
+[ -z "${DISPLAY:-}" ] || headless=no
+start_wine() {
+  if [ $headless = no ]; then
+    wine_env_start "$root/build/win32" use-existing-display "$prefix"
+  else
+    wine_env_start "$root/build/win32" "" "$prefix"
+  fi
+}
+start_wine
 if [ -n "$prefix" ]; then
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((scale * 96 / 100)) /f >/dev/null
+  # Wine's own processes of this session, started before the value was there, keep 96 DPI, and
+  # then another program's window has 96 DPI too (GetDpiForWindow in the driver): the run goes on
+  # in a session that begins with the value in place.
+  wine_env_stop
+  start_wine
 fi
 
 bin="$root/build/win32/bin"
 work="$root/build/run"
 mkdir -p "$work"
-rm -f "$work"/id_*.txt "$work/main-window$shots.png" "$work/dataset-preview$shots.png"
+rm -f "$work"/id_*.txt "$work/main-window$shots.png" "$work/dataset-preview$shots.png" \
+  "$work/dataset-preview-zoomed$shots.png"
 printf 'baudrate 115200\ndatabits 8\nparity none\nstopbits 1\nflowcontrol none\n' >"$work/zelkorva.cfg"
 
 "$root/build/native/bin/logger_sim" --link "$WINEPREFIX/dosdevices/com3" \
@@ -95,6 +107,17 @@ echo "A double-click on the first line opens its preview:"
 driver preview 0 10000 | iconv -f CP1252 -t UTF-8 | sed 's/^/  /'
 read -r w h x y < <(driver preview-rect)
 import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/dataset-preview$shots.png"
+# Two notches of the wheel a third of the way across the plot area (its columns as the preview
+# lays it out at its DPI), then a click for cursor A and a right click for cursor B.
+read -r _ ch < <(driver preview-client)
+read -r plot_left plot_right < <(driver preview-plot)
+plot_width=$((plot_right - plot_left))
+driver preview-wheel 2 $((plot_left + plot_width / 3)) $((ch / 2))
+driver preview-click $((plot_left + plot_width * 3 / 10)) $((ch / 2))
+driver preview-click $((plot_left + plot_width * 7 / 10)) $((ch / 2)) right
+echo "Zoomed in two notches of the wheel, cursor A and cursor B set; the preview's readings:"
+driver preview-strip | sed 's/^/  /'
+import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/dataset-preview-zoomed$shots.png"
 driver preview-close 10000
 driver click connect
 driver close
@@ -106,5 +129,6 @@ for file in "$work"/id_*.txt; do
 done
 echo "Screenshot of the main window with the datasets listed: $work/main-window$shots.png"
 echo "Screenshot of the first dataset's preview: $work/dataset-preview$shots.png"
+echo "Screenshot of the same preview zoomed in with both cursors: $work/dataset-preview-zoomed$shots.png"
 echo "zelkorva.exe ended with exit code $status"
 exit $status

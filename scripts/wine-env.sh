@@ -3,7 +3,9 @@
 
 # wine_env_start BUILD_DIR [use-existing-display] [NAME]
 # The prefix is BUILD_DIR/wineprefix, or BUILD_DIR/wineprefix-NAME: a prefix of its own, with its
-# own server and desktop, for tests that run beside those of the others.
+# own server and desktop, for tests that run beside those of the others. The private display is
+# 1280 x 1024 pixels, or ZELKORVA_SCREEN (WIDTHxHEIGHT) when set: a screen of a scaled display
+# has as many more pixels as the scaling.
 wine_env_start() {
   mkdir -p "$1"
   local build name=wineprefix
@@ -21,7 +23,7 @@ wine_env_start() {
   if [ "${2:-}" != use-existing-display ] || [ -z "${DISPLAY:-}" ]; then
     local displayfile="$build/$name.display"
     rm -f "$displayfile"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>"$build/$name.xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${ZELKORVA_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$displayfile" 2>"$build/$name.xvfb.log" &
     WINE_ENV_XVFB_PID=$!
     local tries=0
     while [ ! -s "$displayfile" ]; do

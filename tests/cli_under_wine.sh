@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build of zelkorva-cli under Wine gives the same lines and the same files as the
 # native build: list (also as JSON) and export (also as CSV) of a saved dump, a refused overwrite,
-# a write-protected file kept with the system's reason and a cut-off dump with their exit codes,
+# a write-protected file kept with the system's reason, an export to a full disk and a cut-off
+# dump with their exit codes,
 # a download from the simulated logger on COM16, one from COM3 and COM16 at once (COM3 being a
 # name Windows keeps for a device, its folder is COM3-port), Ctrl-C during the transfer (Wine runs
 # the console's handler for a SIGINT to the program), a download refused while the logger still
@@ -18,6 +19,7 @@ simulator3=
 finish() {
   for pid in $simulator $simulator3; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   rm -f "$WINEPREFIX/dosdevices/com16" "$WINEPREFIX/dosdevices/com3"
+  if mountpoint -q "$work/disk" 2>/dev/null; then umount -l "$work/disk"; fi
   rm -rf "$work"
 }
 trap finish EXIT
@@ -78,6 +80,26 @@ wine "$windows/zelkorva-cli.exe" export "$(win "$work/dump.bin")" -o "$long" 2>"
 [ $status -eq 6 ] || fail "a folder of over 260 characters gave exit code $status, not 6"
 tr -d '\r' <"$work/long.err" | grep -q ': cannot make the folder: .*too long$' ||
   fail "a folder of over 260 characters was reported as: $(cat "$work/long.err")"
+# On a disk that is full (a small tmpfs, mounted as root), a dataset file smaller than the C
+# runtime's buffer is a file error with the system's reason, not a file of no bytes: msvcrt's
+# fclose returns 0 when its final flush fails.
+mkdir "$work/disk"
+if mount -t tmpfs -o size=65536 tmpfs "$work/disk" 2>/dev/null; then
+  dd if=/dev/zero of="$work/disk/filler" bs=4096 2>/dev/null || true
+  full=$(wine "$windows/system_message.exe" 112 | tr -d '\r\n' | sed 's/[. ]*$//')
+  status=0
+  wine "$windows/zelkorva-cli.exe" export "$(win "$work/dump.bin")" -o "$(win "$work/disk/out")" \
+    >"$work/full.out" 2>"$work/full.err" || status=$?
+  listed=$(ls "$work/disk/out" 2>/dev/null | tr '\n' ' ' || true)
+  umount -l "$work/disk"
+  [ $status -eq 6 ] || fail "an export to a full disk gave exit code $status, not 6: $(cat "$work/full.err")"
+  [ "$(tr -d '\r' <"$work/full.err" | grep -c ": cannot write the file: $full$")" -eq 4 ] ||
+    fail "an export to a full disk was reported as: $(cat "$work/full.err")"
+  ! grep -q wrote "$work/full.err" || fail "an export to a full disk said it wrote a file: $(cat "$work/full.err")"
+  [ -z "$listed" ] || fail "an export to a full disk left: $listed"
+else
+  echo "cli_under_wine: no full-disk export (a tmpfs cannot be mounted here)" >&2
+fi
 head -c 100 "$work/dump.bin" >"$work/cut.bin"
 status=0
 wine "$windows/zelkorva-cli.exe" list "$(win "$work/cut.bin")" >/dev/null 2>"$work/cut.err" || status=$?

@@ -1,6 +1,7 @@
 // Times the main road through the real zelkorva.exe under Wine, driven from outside: from the
 // click on "Ladda ner" to the closing "Read status" box and to the datasets being listed (against
-// the line limit 3 s + N / 11,520 s), and saving every dataset (against fwrite of as many bytes).
+// the line limit 3 s + N / 11,520 s), with the dump kept in the folder's dumps as it arrives, and
+// saving every dataset (against fwrite of as many bytes).
 // Usage: bench_gui PORT FOLDER   (FOLDER: an empty working folder for the program)
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,11 +20,12 @@ static double Seconds()
     return (double)now.QuadPart / (double)frequency.QuadPart;
 }
 
-static long long FolderTextBytes(const std::string& folder)
+// The bytes of the files that match pattern ("id_*.txt") in folder.
+static long long FolderBytes(const std::string& folder, const char* pattern)
 {
     long long total = 0;
     WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((folder + "\\id_*.txt").c_str(), &entry);
+    HANDLE search = FindFirstFileA((folder + "\\" + pattern).c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return 0;
     do total += entry.nFileSizeLow; while (FindNextFileA(search, &entry));
     FindClose(search);
@@ -72,12 +74,14 @@ int main(int argc, char** argv)
            received, (unsigned)lines, listed - start, boxShown - start);
     printf("download time / line limit (3 s + N / 11,520 s = %.2f s): %.4f\n", limit, (listed - start) / limit);
     printf("click to \"Read status\" / line limit: %.4f\n", (boxShown - start) / limit);
+    long long kept = FolderBytes(folder + "\\dumps", "dump-*.bin");
+    printf("kept dump: %lld bytes in dumps (%s)\n", kept, kept == received ? "all that arrived" : "not what arrived");
 
     SelectAllLines(window);
     double saveStart = Seconds();
     ClickButtonAndWait(window, ID_SAVE_BUTTON, 600000);
     double saveTime = Seconds() - saveStart;
-    long long textBytes = FolderTextBytes(folder);
+    long long textBytes = FolderBytes(folder, "id_*.txt");
     std::vector<char> chunk(65536, 'x');
     std::string reference = folder + "\\fwrite-reference.bin";
     double fwriteStart = Seconds();

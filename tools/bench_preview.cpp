@@ -1,6 +1,8 @@
 // Times the dataset preview under Wine on the largest dataset a dump can hold (2,097,150 records of
-// three values, 16 MiB), in the real main window: opening it (the copy and the thinning), its
-// first paint, a paint after a resize (thinned anew), and a paint at the same width. Plain figures.
+// three values, 16 MiB), in the real main window: opening it (the copy, the pyramid and the
+// thinning), its first paint, a paint after a resize (thinned anew), and a paint at the same
+// width; then at every zoom level from the whole dataset down to 10 records, a zoom step, a pan
+// step and a cursor moved, each with its paint. Plain figures, and the slowest of each kind.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -58,6 +60,21 @@ static void PaintNow(HWND window)
     GdiFlush();
 }
 
+// The time a message to the preview takes with the paint it asks for, in milliseconds.
+static double Step(HWND preview, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    double start = Milliseconds();
+    SendMessageA(preview, message, wParam, lParam);
+    UpdateWindow(preview);
+    GdiFlush();
+    return Milliseconds() - start;
+}
+
+static double Larger(double a, double b)
+{
+    return a > b ? a : b;
+}
+
 int main()
 {
     HWND window = CreateHostedMainWindow();
@@ -86,10 +103,36 @@ int main()
     double resized = Milliseconds();
     PaintNow(preview);
     double repainted = Milliseconds();
-    printf("preview of %d payload bytes (%d records): opened (copy and thinning) in %.1f ms, first paint %.1f ms; "
+    printf("preview of %d payload bytes (%d records): opened (copy, pyramid and thinning) in %.1f ms, first paint %.1f ms; "
            "after a resize thinned anew and painted in %.1f ms; painted again at that width in %.1f ms\n",
            (int)DatasetTable[0].length, (int)(DatasetTable[0].length / 8), opened - start, painted - opened,
            resized - resizeStart, repainted - resized);
+
+    // From the whole dataset down to 10 records by halves, and at each level a pan to the right
+    // and back and a cursor put a little further along each time; then back out by doubles.
+    RECT client;
+    GetClientRect(preview, &client);
+    int y = client.bottom / 2;
+    double slowestZoom = 0, slowestPan = 0, slowestCursor = 0;
+    printf("records shown: zoom in step, pan step, cursor move, in ms\n");
+    long shown = (long)(DatasetTable[0].length / 8);
+    for (int level = 0;; ++level) {
+        double zoom = level == 0 ? 0 : Step(preview, WM_KEYDOWN, VK_ADD, 1);
+        double pan = Larger(Step(preview, WM_KEYDOWN, VK_RIGHT, 1), Step(preview, WM_KEYDOWN, VK_LEFT, 1));
+        int x = 100 + level * 20;
+        double cursor = Step(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        cursor += Step(preview, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        printf("  %ld: %.1f, %.1f, %.1f\n", shown, zoom, pan, cursor);
+        slowestZoom = Larger(slowestZoom, zoom), slowestPan = Larger(slowestPan, pan);
+        slowestCursor = Larger(slowestCursor, cursor);
+        if (shown <= 10) break;
+        shown = (shown + 1) / 2 < 10 ? 10 : (shown + 1) / 2;
+    }
+    double slowestOut = 0;
+    for (int level = 0; level < 18; ++level) slowestOut = Larger(slowestOut, Step(preview, WM_KEYDOWN, VK_SUBTRACT, 1));
+    printf("slowest at any zoom level: zoom in step in %.1f ms, zoom out step in %.1f ms, pan step in %.1f ms, "
+           "cursor move in %.1f ms\n",
+           slowestZoom, slowestOut, slowestPan, slowestCursor);
     CloseDatasetPreview();
     DestroyHostedMainWindow(window);
     return 0;

@@ -4,7 +4,9 @@
 
 #include "../app/dataset_preview.h"
 #include "../app/main_window.h"
+#include "../app/preview_painter.h"
 #include "../common/control_ids.h"
+#include "../common/win32/display_scale.h"
 #include "../common/win32/find_child.h"
 
 static const DWORD SEND_TIMEOUT_MS = 10000;
@@ -219,4 +221,62 @@ bool ClosePreview(DWORD timeoutMs)
         if (waited >= timeoutMs) return false;
         Sleep(POLL_MS);
     }
+}
+
+// Sends the message to the preview and waits until it has painted what it changed.
+static bool SendToPreview(UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs)
+{
+    HWND preview = ProgramPreview();
+    DWORD_PTR result = 0;
+    if (preview == nullptr || !SendMessageTimeoutA(preview, message, wParam, lParam, SMTO_ABORTIFHUNG, timeoutMs, &result))
+        return false;
+    for (DWORD waited = 0;; waited += POLL_MS) {
+        if (GetUpdateRect(preview, nullptr, FALSE) == FALSE) return true;
+        if (waited >= timeoutMs) return false;
+        Sleep(POLL_MS);
+    }
+}
+
+bool PreviewKey(WPARAM key, DWORD timeoutMs)
+{
+    return SendToPreview(WM_KEYDOWN, key, 1, timeoutMs);
+}
+
+bool PreviewClick(int x, int y, bool right, DWORD timeoutMs)
+{
+    return SendToPreview(right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, MAKELPARAM(x, y),
+                         timeoutMs) &&
+           SendToPreview(right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, MAKELPARAM(x, y), timeoutMs);
+}
+
+bool PreviewWheel(int notches, int x, int y, DWORD timeoutMs)
+{
+    POINT at = {x, y};
+    HWND preview = ProgramPreview();
+    if (preview == nullptr || !ClientToScreen(preview, &at)) return false;
+    return SendToPreview(WM_MOUSEWHEEL, MAKEWPARAM(0, (short)(notches * WHEEL_DELTA)), MAKELPARAM(at.x, at.y),
+                         timeoutMs);
+}
+
+bool PreviewPlotColumns(int* left, int* right)
+{
+    HWND preview = ProgramPreview();
+    RECT client;
+    if (preview == nullptr || !GetClientRect(preview, &client)) return false;
+    // The columns do not depend on the rows above the plot area, a cut-off notice's among them.
+    PlotFrame frame = PreviewPlotFrame(client.right, client.bottom, false, PreviewMetricsForDpi(WindowDpi(preview)));
+    *left = frame.left;
+    *right = frame.right;
+    return true;
+}
+
+std::wstring PreviewStripText()
+{
+    HWND preview = ProgramPreview();
+    HWND strip = preview != nullptr ? FindChildById(preview, ID_PREVIEW_STRIP) : nullptr;
+    wchar_t text[1024] = L"";
+    DWORD_PTR ignored = 0;
+    if (strip != nullptr)
+        SendMessageTimeoutW(strip, WM_GETTEXT, 1024, (LPARAM)text, SMTO_ABORTIFHUNG, SEND_TIMEOUT_MS, &ignored);
+    return text;
 }

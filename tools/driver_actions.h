@@ -68,4 +68,19 @@ HWND OpenPreview(HWND mainWindow, int line, DWORD timeoutMs);
 // Presses Esc in the preview and waits until it is gone; false after the time-out.
 bool ClosePreview(DWORD timeoutMs);
 
+// The preview's answers to the keyboard and the mouse, each sent as the message it arrives as
+// (a key's WM_KEYDOWN, a click's button down and up at one point, a wheel's notches at a point of
+// the client area), returning once the preview has handled it and painted; false when there is
+// no preview or it did not answer within the time-out.
+bool PreviewKey(WPARAM key, DWORD timeoutMs);
+bool PreviewClick(int x, int y, bool right, DWORD timeoutMs);
+bool PreviewWheel(int notches, int x, int y, DWORD timeoutMs);
+
+// The first and the last column of the preview's plot area in its client area, as the preview lays
+// it out at its window's DPI; false when there is no preview.
+bool PreviewPlotColumns(int* left, int* right);
+
+// The preview's readings strip as UTF-16 text (it holds Δ and −).
+std::wstring PreviewStripText();
+
 #endif

@@ -15,6 +15,16 @@
 //                                              the preview's caption
 //   zelkorva-driver preview-rect               print the preview's rectangle: W H X Y
 //   zelkorva-driver preview-close MS           press Esc in the preview and wait until it is gone
+//   zelkorva-driver preview-client             print the size of the preview's client area: W H
+//   zelkorva-driver preview-plot               print the first and last column of the plot area
+//                                              at the preview's DPI: LEFT RIGHT
+//   zelkorva-driver preview-key KEY            press a key in the preview: plus, minus, home,
+//                                              delete, left, right, copy (Ctrl+C's copy)
+//   zelkorva-driver preview-click X Y [right]  click the left (or right) button at a point of the
+//                                              preview's client area
+//   zelkorva-driver preview-wheel NOTCHES X Y  turn the wheel at a point of the client area,
+//                                              away from the user for a positive number
+//   zelkorva-driver preview-strip              print the preview's readings (UTF-8)
 //   zelkorva-driver close                      close the main window as its close box would
 // Exit code 0 on success, 1 when the action failed, 2 for a usage error.
 #include <stdio.h>
@@ -36,11 +46,26 @@ static int ButtonId(const char* name)
     return -1;
 }
 
+// The keys preview-key names, as the preview gets them.
+static int PreviewKeyCode(const char* name)
+{
+    static const struct {
+        const char* name;
+        int key;
+    } keys[] = {{"plus", VK_ADD},  {"minus", VK_SUBTRACT}, {"home", VK_HOME},
+                {"delete", VK_DELETE}, {"left", VK_LEFT},   {"right", VK_RIGHT}};
+    for (const auto& k : keys)
+        if (strcmp(name, k.name) == 0) return k.key;
+    return -1;
+}
+
 static int Usage()
 {
     fprintf(stderr, "usage: zelkorva-driver wait-window MS | set-port NAME | click BUTTON | click-wait BUTTON MS |\n"
                     "       wait-text BUTTON TEXT MS | box MS [ok|cancel] | wait-lines COUNT MS | lines |\n"
-                    "       select-all | rect | preview LINE MS | preview-rect | preview-close MS | close\n");
+                    "       select-all | rect | preview LINE MS | preview-rect | preview-close MS |\n"
+                    "       preview-client | preview-plot | preview-key KEY | preview-click X Y [right] |\n"
+                    "       preview-wheel NOTCHES X Y | preview-strip | close\n");
     return 2;
 }
 
@@ -103,6 +128,45 @@ int main(int argc, char** argv)
     }
     if (strcmp(action, "preview-close") == 0 && argc == 3)
         return ClosePreview((DWORD)strtoul(argv[2], nullptr, 10)) ? 0 : Fail("the preview did not close");
+    const DWORD PREVIEW_MS = 10000;
+    if (strcmp(action, "preview-client") == 0 && argc == 2) {
+        RECT client;
+        if (ProgramPreview() == nullptr || !GetClientRect(ProgramPreview(), &client)) return Fail("no preview");
+        printf("%ld %ld\n", client.right, client.bottom);
+        return 0;
+    }
+    if (strcmp(action, "preview-plot") == 0 && argc == 2) {
+        int left = 0, right = 0;
+        if (!PreviewPlotColumns(&left, &right)) return Fail("no preview");
+        printf("%d %d\n", left, right);
+        return 0;
+    }
+    if (strcmp(action, "preview-key") == 0 && argc == 3) {
+        if (strcmp(argv[2], "copy") == 0) {
+            DWORD_PTR ignored = 0;
+            return ProgramPreview() != nullptr && SendMessageTimeoutA(ProgramPreview(), WM_COPY, 0, 0, SMTO_ABORTIFHUNG,
+                                                                      PREVIEW_MS, &ignored)
+                       ? 0
+                       : Fail("no preview");
+        }
+        int key = PreviewKeyCode(argv[2]);
+        if (key < 0) return Usage();
+        return PreviewKey((WPARAM)key, PREVIEW_MS) ? 0 : Fail("the preview did not take the key");
+    }
+    if (strcmp(action, "preview-click") == 0 && (argc == 4 || (argc == 5 && strcmp(argv[4], "right") == 0)))
+        return PreviewClick(atoi(argv[2]), atoi(argv[3]), argc == 5, PREVIEW_MS) ? 0
+                                                                                 : Fail("the preview did not take the click");
+    if (strcmp(action, "preview-wheel") == 0 && argc == 5)
+        return PreviewWheel(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), PREVIEW_MS) ? 0
+                                                                                     : Fail("the preview did not take the wheel");
+    if (strcmp(action, "preview-strip") == 0 && argc == 2) {
+        std::wstring text = PreviewStripText();
+        char utf8[4096] = "";
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+        fwrite(utf8, 1, strlen(utf8), stdout);
+        printf("\n");
+        return 0;
+    }
     if (strcmp(action, "close") == 0 && argc == 2) return PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : Fail("cannot close");
     return Usage();
 }

@@ -3,6 +3,7 @@
 
 #include "../../common/result_codes.h"
 #include "../../common/steady_clock.h"
+#include "../../data/dump_file_name.h"
 
 void ClearDumpFile(DumpFile* file)
 {
@@ -31,12 +32,7 @@ int32_t CreateDumpFile(DumpFile* file, const std::string& path, bool replace, ui
 
 std::string DefaultDumpName(const std::string& portName, time_t now, int attempt)
 {
-    struct tm utc = *gmtime(&now);
-    char stamp[32];
-    strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    std::string name = "dump-" + portName + "-" + stamp;
-    if (attempt > 1) name += "-" + std::to_string(attempt);
-    return name + ".bin";
+    return DumpFileName(portName, (int64_t)now * 1000, attempt);
 }
 
 int32_t CreateDefaultDumpFile(DumpFile* file, const std::string& folder, const std::string& portName, time_t now,

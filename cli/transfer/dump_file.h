@@ -41,7 +41,8 @@ int32_t CreateDumpFile(DumpFile* file, const std::string& path, bool replace, ui
 int32_t CreateDefaultDumpFile(DumpFile* file, const std::string& folder, const std::string& portName, time_t now,
                               uint32_t* systemError);
 
-// The default file name for a dump from the port at the given time (UTC), without a folder.
+// The default file name for a dump from the port at the given time (UTC), without a folder: the
+// rule both programs name their dumps by (DumpFileName).
 std::string DefaultDumpName(const std::string& portName, time_t now, int attempt);
 
 // Appends count bytes; after a failure the bytes are only counted. The first bytes that get into

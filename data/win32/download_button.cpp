@@ -13,8 +13,11 @@
 #include "../../common/win32/shutdown_block.h"
 #include "../../link/win32/connection.h"
 #include "../../link/win32/download_dump.h"
+#include "../../link/win32/program_port.h"
 #include "../dataset_list_line.h"
 #include "../dump_decoder.h"
+#include "../dump_survey.h"
+#include "kept_dump.h"
 
 unsigned char* DumpBuffer = nullptr;
 bool DownloadRunning = false;
@@ -61,6 +64,30 @@ static bool ReportTransfer(HWND mainWindow, const Failure& transferred, int32_t 
     }
 }
 
+// A dump of more datasets than the list holds: the user learns that the rest are in the kept dump
+// (which zelkorva-cli saves whole), or that they are lost when it could not be kept.
+static void ReportUnlistedDatasets(HWND mainWindow, int32_t received, const std::string& keptPath)
+{
+    DumpSurvey survey;
+    SurveyDump(DumpBuffer, received, &survey);
+    int count = (int)survey.datasets.size();
+    if (count <= DATASET_TABLE_CAPACITY) return;
+    char text[MAX_PATH + 200];
+    if (keptPath.empty()) {
+        FormatBounded(text, sizeof text,
+                      "Dumpen innehåller %d dataset; listan visar de 256 första.\nDumpen kunde inte sparas.", count);
+    } else {
+        // The whole path: the user need not know which folder the program was started in.
+        char fullPath[MAX_PATH];
+        DWORD length = GetFullPathNameA(keptPath.c_str(), sizeof fullPath, fullPath, nullptr);
+        FormatBounded(text, sizeof text,
+                      "Dumpen innehåller %d dataset; listan visar de 256 första.\nHela dumpen finns i %s och kan "
+                      "sparas med zelkorva-cli.",
+                      count, length > 0 && length < sizeof fullPath ? fullPath : keptPath.c_str());
+    }
+    Report(mainWindow, text, "Fler dataset än listan rymmer", MB_ICONWARNING);
+}
+
 static void Download(HWND mainWindow)
 {
     if (ConnectionState != STATE_CONNECTED) {
@@ -85,7 +112,13 @@ static void Download(HWND mainWindow)
     }
     int32_t received = DUMP_PROBE_SIZE;
     TransferBegun = true;
-    Failure transferred = DownloadDump(mainWindow, &DumpBuffer, &received);
+    // Made before the logger is woken, so that a folder that cannot take it is known first.
+    KeptDump kept;
+    StartKeepingDump(&kept, OpenPortName());
+    DumpReceiver receiver = KeptDumpReceiver(&kept);
+    Failure transferred = DownloadDump(mainWindow, &DumpBuffer, &received, &receiver);
+    // The transfer ends the file itself; this is for one that never began (no progress dialog).
+    EndKeepingDump(&kept, 0);
     if (DumpBuffer != trial) DumpRelease(trial);
     if (!ReportTransfer(mainWindow, transferred, received)) return;
 
@@ -101,6 +134,7 @@ static void Download(HWND mainWindow)
         FormatDatasetListLine(line, sizeof line, DatasetTable[i]);
         AddListLine(FindChildById(mainWindow, ID_DATASET_LIST), line);
     }
+    if (DatasetCount == DATASET_TABLE_CAPACITY) ReportUnlistedDatasets(mainWindow, received, KeptDumpPath(kept));
 }
 
 void OnDownload(HWND mainWindow)

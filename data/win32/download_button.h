@@ -15,9 +15,11 @@ extern bool DownloadRunning;
 
 // The download button: checks the connection, downloads, reports every outcome in a box owned by
 // the main window, decodes the dump (also the part that arrived before a read error) and lists
-// one line per dataset: line i describes DatasetTable entry i. Keys and clicks that queued during
-// the transfer are thrown away before its boxes. While it runs, Windows is given a reason to show
-// for holding a log-off or shutdown back (see DownloadRunning).
+// one line per dataset: line i describes DatasetTable entry i. Whatever arrived is kept as it
+// arrives in "dumps\dump-<port>-<UTC time>.bin" with its record (kept_dump.h); a dump of more
+// datasets than the list holds says so in a box after the list is filled. Keys and clicks that
+// queued during the transfer are thrown away before its boxes. While it runs, Windows is given a
+// reason to show for holding a log-off or shutdown back (see DownloadRunning).
 void OnDownload(HWND mainWindow);
 
 // The session ends (ending true: WM_ENDSESSION with TRUE). During a download, the log gets how

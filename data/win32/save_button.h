@@ -6,7 +6,10 @@
 
 // Writes each dataset selected in the list to "id_<id>.txt" in the working directory, replacing
 // a file of that name unless it is write-protected. A later dataset of the same save with an id
-// already written goes to "id_<id>_2.txt", "id_<id>_3.txt" and so on. A file that could not be
+// already written goes to "id_<id>_2.txt", "id_<id>_3.txt" and so on. Files there that hold other
+// data than the save would write (another download's) are named in one box first, which asks
+// whether to replace them: "Nej" keeps them, each logged, and saves the others; a file that holds
+// exactly what would be written is written again without a question. A file that could not be
 // saved is not left half written, and an older file of its name keeps its bytes. Datasets that
 // could not be saved are logged, and their files named in one box after the others are written
 // (the first 20 by name, the rest as a count); a save that wrote everything shows nothing. A

@@ -1,11 +1,14 @@
 // Connecting, disconnecting and the clear-device confirmation, with their boxes and control states.
 #include "connection.h"
 
+#include <string>
+
 #include "../../common/control_ids.h"
 #include "../../common/log_file.h"
 #include "../../common/win32/find_child.h"
 #include "../../common/win32/message_box.h"
 #include "last_port.h"
+#include "port_help.h"
 #include "program_port.h"
 
 int32_t ConnectionState = STATE_DISCONNECTED;
@@ -31,15 +34,16 @@ static void ShowLinkState(HWND mainWindow, bool connected)
     EnableWindow(FindChildById(mainWindow, ID_PORT_COMBO), !connected);
 }
 
-// A port that did not open: the log gets the system's reason, the user the box.
+// A port that did not open: the log gets the system's reason, the user the box with what to do.
 static void ReportPortNotOpened(HWND mainWindow, const char* portName, const Failure& failure)
 {
     char reason[256];
     SystemErrorText(failure.systemError, reason, sizeof reason);
     LogWrite("Error: the port %s could not be opened: %s (%lu).\n", portName, reason,
              (unsigned long)failure.systemError);
-    Warn(mainWindow, "Den valda serieporten kunde inte öppnas.\nKontrollera att du försöker öppna rätt port.",
-         "Serieporten kunde inte öppnas");
+    std::string text = "Den valda serieporten kunde inte öppnas.\nKontrollera att du försöker öppna rätt port.\n\n" +
+                       PortHelpLine(failure, ListSystemSerialPorts);
+    Warn(mainWindow, text.c_str(), "Serieporten kunde inte öppnas");
 }
 
 static void Connect(HWND mainWindow)

@@ -22,17 +22,20 @@ static void LookAtQueue(void*)
 }
 
 // The running transfer as its progress reports tell it: the bar they move, the bytes that have
-// arrived and the bytes announced (both 0 until the length is known).
+// arrived and the bytes announced (both 0 until the length is known), and the exchange's own
+// record, whose block holds the bytes, with who takes them.
 struct TransferView {
     HWND bar;
     uint32_t done;
     uint32_t total;
+    const DumpTransfer* exchange;
+    const DumpReceiver* receiver;
 };
 
-static TransferView Transfer = {nullptr, 0, 0};
+static TransferView Transfer = {nullptr, 0, 0, nullptr, nullptr};
 
 // The exchange reports at most about 20 times a second; each report moves the bar, which
-// repaints itself at once.
+// repaints itself at once, and hands the bytes that arrived since the last one on.
 static void ShowProgress(void* view, uint32_t done, uint32_t total)
 {
     TransferView* transfer = (TransferView*)view;
@@ -40,6 +43,9 @@ static void ShowProgress(void* view, uint32_t done, uint32_t total)
     SendMessageA(transfer->bar, PBM_SETPOS, (WPARAM)done, 0);
     transfer->done = done;
     transfer->total = total;
+    const DumpReceiver* receiver = transfer->receiver;
+    if (receiver != nullptr && done > 0 && transfer->exchange->buffer != nullptr)
+        receiver->arrived(receiver->context, transfer->exchange->buffer, done);
 }
 
 void GetTransferCounts(int32_t* arrived, int32_t* announced)
@@ -59,7 +65,7 @@ INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM, LPARAM lPara
     }
 }
 
-Failure DownloadDump(HWND parent, unsigned char** buffer, int32_t* count)
+Failure DownloadDump(HWND parent, unsigned char** buffer, int32_t* count, const DumpReceiver* receiver)
 {
     if (buffer == nullptr || count == nullptr) return FailureOf("check", ERR_INVALID_ARG, 0);
 
@@ -78,13 +84,16 @@ Failure DownloadDump(HWND parent, unsigned char** buffer, int32_t* count)
     SendMessageA(bar, PBM_SETRANGE32, 0, 0);
     SendMessageA(bar, PBM_SETSTEP, 1, 0);
 
-    Transfer = {bar, 0, 0};
+    DumpTransfer transfer;
+    Transfer = {bar, 0, 0, &transfer, receiver};
     SerialLine line = SerialPortLine();
     line.hooks = {&Transfer, LookAtQueue, ShowProgress};
     DumpPort port = SerialLineDumpPort(&line);
-    DumpTransfer transfer;
     Failure outcome = RunDumpExchange(&port, &transfer);
     Transfer.bar = nullptr;
+    Transfer.exchange = nullptr;
+    Transfer.receiver = nullptr;
+    if (receiver != nullptr) receiver->ended(receiver->context, transfer.announced);
     // A block is allocated once a length arrived, and is then the caller's; a null one tells that
     // the allocation failed.
     if (transfer.announced > 0) *buffer = transfer.buffer;

@@ -21,6 +21,9 @@ enum { PORT_READ_BOUND_MS = SERIAL_READ_BOUND_MS };
 // long for the device name); ERR_GET_COMM or ERR_SET_COMM with their steps.
 Failure OpenSerialPort(const char* portName, const struct SerialSettings* settings);
 
+// The name the open port was opened by, as the user gave it; "" while none is open.
+const char* OpenPortName();
+
 // Closes the port if one is open; PortHandle is null afterwards. Returns the record of a success,
 // or "close" ERR_CLOSE_FAILED. Safe to call with no port open.
 Failure CloseSerialPort();

@@ -54,7 +54,7 @@ _zelkorva_cli()
             return ;;
         --dump) _zelkorva_cli_reply files compgen -f -- "$current"; return ;;
         --format) _zelkorva_cli_reply words compgen -W "text csv tidy" -- "$current"; return ;;
-        --ids | --id | --nth | --site | --logger | --every | --count) return ;;
+        --ids | --id | --nth | --from | --to | --site | --logger | --every | --count) return ;;
     esac
 
     local options
@@ -67,7 +67,7 @@ _zelkorva_cli()
             options="$options --new-only --every --count -h --help" ;;
         list) options="--json -h --help" ;;
         export) options="-o --output --ids --all --format --force -q --quiet -h --help" ;;
-        plot) options="--id --nth -o --output -q --quiet -h --help" ;;
+        plot) options="--id --nth --from --to -o --output -q --quiet -h --help" ;;
         ports) options="-q --quiet -h --help" ;;
         help) options="-h --help" ;;
         *) return ;;

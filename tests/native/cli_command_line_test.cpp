@@ -35,7 +35,8 @@ const std::map<std::string, std::string> USAGE = {
      "usage: zelkorva-cli export DUMPFILE [-o DIR] [--ids 7,9 | --all] [--format text|csv|tidy] [--force]\n"
      "'zelkorva-cli help export' tells more.\n"},
     {"plot",
-     "usage: zelkorva-cli plot DUMPFILE --id N [--nth K] [-o FILE.svg | -o -]\n'zelkorva-cli help plot' tells more.\n"},
+     "usage: zelkorva-cli plot DUMPFILE --id N [--nth K] [--from S] [--to S] [-o FILE.svg | -o -]\n"
+     "'zelkorva-cli help plot' tells more.\n"},
     {"ports", "usage: zelkorva-cli ports\n'zelkorva-cli help ports' tells more.\n"},
 };
 

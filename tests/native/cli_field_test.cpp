@@ -1,6 +1,6 @@
 // zelkorva-cli's download where the field goes wrong, run as a process against simulated loggers:
 // a disk without room for the dump, a dump file whose writes fail mid-transfer (a real full disk,
-// a file-size cap), several dumps on one disk, an old dump replaced with --force, output folders,
+// a file-size cap), an export to a full disk, several dumps on one disk, an old dump replaced with --force, output folders,
 // and what it says: --quiet, --verbose, --json, --wait and the hints that point to the fix.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -133,6 +133,27 @@ TEST(CliField, ADumpWriteThatFailsStopsTheTransferAtOnceAndKeepsWhatWasWritten)
         }
         ExpectTheLoggerStillSending(simulator.Slave());
     }
+}
+
+// The dataset files on a disk that is full: a file the disk refused is a file error, never one
+// "wrote" of no bytes, and leaves nothing behind.
+TEST(CliField, AnExportToAFullDiskIsAFileErrorAndLeavesNoFile)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(CreateFolder(folder / "disk"));
+    SmallDisk disk(folder / "disk", 64 * 1024);
+    if (!disk.Problem().empty()) GTEST_SKIP() << disk.Problem();
+    ASSERT_TRUE(FillDisk(folder / "disk/filler"));
+    ProgramRun run = Cli({"export", FixturePath("logger.bin"), "-o", folder / "disk/out"});
+    EXPECT_EQ(run.exitCode, 6) << run.err;
+    for (const char* name : {"id_7.txt", "id_9.txt", "id_7_2.txt", "id_7_3.txt"}) {
+        EXPECT_NE(run.err.find("zelkorva-cli: " + folder / "disk/out/" + name + ": cannot write the file: No space left "
+                               "on device\n"),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(run.err.find("wrote"), std::string::npos) << run.err;
+    EXPECT_EQ(FolderEntries(folder / "disk/out"), std::vector<std::string>{});
 }
 
 // Two dumps that each fit on the disk but not both: of the two lengths, the one that arrives

@@ -115,6 +115,14 @@ TEST(CliPlot, EveryNumberOnTheCommandLineIsDecimal)
         {{"plot", dump, "--id", "10", "--nth", "0"},
          "zelkorva-cli: --nth counts from 1: --nth 1 is the first dataset with the id, --nth 2 the second\n"},
         {{"plot", dump, "--id", "10", "--nth", "1e3"}, "zelkorva-cli: --nth takes a whole number from 1 up, not '1e3'\n"},
+        {{"plot", dump, "--id", "10", "--from", "1e3"}, "zelkorva-cli: --from takes seconds (12 or 0.25), not '1e3'\n"},
+        {{"plot", dump, "--id", "10", "--from", "-2"}, "zelkorva-cli: --from takes seconds (12 or 0.25), not '-2'\n"},
+        {{"plot", dump, "--id", "10", "--to", ".5"}, "zelkorva-cli: --to takes seconds (12 or 0.25), not '.5'\n"},
+        {{"plot", dump, "--id", "10", "--to", "3."}, "zelkorva-cli: --to takes seconds (12 or 0.25), not '3.'\n"},
+        {{"plot", dump, "--id", "10", "--from", "2.5s"}, "zelkorva-cli: --from takes seconds (12 or 0.25), not '2.5s'\n"},
+        {{"plot", dump, "--id", "10", "--from", "2", "--to", "2.0"}, "zelkorva-cli: --to must come after --from\n"},
+        // Whatever order the command line gives them in.
+        {{"plot", dump, "--id", "10", "--to", "2", "--from", "3"}, "zelkorva-cli: --to must come after --from\n"},
         {{"export", dump, "--ids", "0x0a"}, "zelkorva-cli: --ids takes ids from 0 to 255, separated by commas\n"},
         {{"export", dump, "--ids", "+7"}, "zelkorva-cli: --ids takes ids from 0 to 255, separated by commas\n"},
     };

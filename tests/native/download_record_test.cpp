@@ -1,5 +1,6 @@
 // The download record: its UTC times, its JSON against a literal for a dump whose last dataset is
-// cut short, its file written whole or not at all, and its datasets read back.
+// cut short, its file written whole or not at all, and its datasets read back; and the name of the
+// dump beside it.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include "common/files.h"
 #include "common/result_codes.h"
 #include "data/download_record.h"
+#include "data/dump_file_name.h"
 #include "data/record_reader.h"
 #include "data/utc_time.h"
 #include "support/scratch_folder.h"
@@ -187,6 +189,30 @@ TEST(RecordReader, ReadsTheDatasetsOfARecordAndRefusesWhatIsNone)
         EXPECT_EQ(problem, c.problem);
         EXPECT_TRUE(datasets.empty());
     }
+}
+
+// Both programs name their dumps so: the command-line tool's names as they have always been.
+TEST(DumpFileName, NamesTheDumpByItsPortAndItsStartInUtc)
+{
+    const struct {
+        const char* port;
+        int64_t startedMs;
+        int attempt;
+        const char* name;
+    } cases[] = {
+        {"COM3", 1798853400123, 1, "dump-COM3-20270102T013000Z.bin"},
+        {"COM3", 1798853400999, 2, "dump-COM3-20270102T013000Z-2.bin"},
+        {"COM12", 1798853400123, 17, "dump-COM12-20270102T013000Z-17.bin"},
+        {"/dev/ttyUSB0", 1766577600000, 1, "dump-ttyUSB0-20251224T120000Z.bin"},
+        {"\\\\.\\COM10", 0, 1, "dump-COM10-19700101T000000Z.bin"},
+        {"COM3:", 1798853400123, 1, "dump-COM3-20270102T013000Z.bin"},
+        {"/dev/serial/by-id/usb-FTDI_FT232R:if00 port", 1798853400123, 1,
+         "dump-usb-FTDI_FT232R_if00_port-20270102T013000Z.bin"},
+        {"COM3 m\xE4tning", 1798853400123, 1, "dump-COM3_m_tning-20270102T013000Z.bin"},
+        {"", 1798853400123, 1, "dump-port-20270102T013000Z.bin"},
+        {"/dev/..", 1798853400123, 1, "dump-port-20270102T013000Z.bin"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DumpFileName(c.port, c.startedMs, c.attempt), c.name) << c.port;
 }
 
 }  // namespace

@@ -143,7 +143,32 @@ TEST(PlotModel, CountersAloneMakeOneLineAndNoRecordsNothing)
         EXPECT_EQ(nothing.records, 0);
         EXPECT_TRUE(nothing.lines.empty());
         EXPECT_EQ(nothing.value.high, 0);
-        EXPECT_EQ(DatasetPlotKindOf(EntryOf(payload, 25)), PLOT_NOTHING);
+        EXPECT_EQ(MakeDatasetPlot(EntryOf(payload, 25), 10).kind, PLOT_NOTHING);
+    }
+}
+
+TEST(PlotModel, TheValueRangeTakesEveryValueOfEveryRecordTheFirstOnesToo)
+{
+    const struct {
+        const char* name;
+        std::string payload;
+        double low, high;  // the range with a twentieth of it either side, worked out by hand
+    } cases[] = {
+        {"one record of 100, 0 and -100", CounterWithValues(0, 100, 0, -100), -110, 110},
+        {"the first record holds the highest", CounterWithValues(0, 500, 1, 2) + CounterWithValues(1, 3, 4, 5) +
+                                                   CounterWithValues(2, -7, 0, 0), -32.35, 525.35},
+        {"the first record holds the lowest", CounterWithValues(0, -900, 0, 0) + CounterWithValues(1, 10, 20, 30),
+         -946.5, 76.5},
+        {"all above nought, the highest in the third value", CounterWithValues(0, 100, 200, 300) +
+                                                                CounterWithValues(1, 150, 160, 170), 90, 310},
+        {"all below nought", CounterWithValues(0, -10, -20, -30) + CounterWithValues(1, -50, -40, -60), -62.5, -7.5},
+        {"counters, the first the highest", CounterAlone(16000) + CounterAlone(5) + CounterAlone(10), -794.75,
+         16799.75},
+    };
+    for (const auto& c : cases) {
+        DatasetPlot plot = MakeDatasetPlot(EntryOf(c.payload, 10), 100);
+        EXPECT_NEAR(plot.value.low, c.low, 1e-9) << c.name;
+        EXPECT_NEAR(plot.value.high, c.high, 1e-9) << c.name;
     }
 }
 

@@ -53,20 +53,27 @@ private:
 void MakeDevFolder(const ScratchFolder& dev)
 {
     for (const char* name : {"ttyUSB0", "ttyUSB10", "ttyUSB2", "ttyACM1", "cu.usbserial-1410", "ttyS0", "ttyS1",
-                             "ttyS12", "ttyS2", "ttyUSB", "ttyUSBx", "ttyACM1.bak", "xttyUSB3", "tty", "null", "cu",
-                             "cu.", "console"})
+                             "ttyS12", "ttyS2", "ttyS3", "ttyS4", "ttyUSB", "ttyUSBx", "ttyACM1.bak", "xttyUSB3",
+                             "tty", "null", "cu", "cu.", "console"})
         WriteBytes(dev / name, "");
 }
 
-// A tty class folder as Linux's /sys/class/tty shows the ttyS ports: ttyS0 and ttyS12 have a port
-// with its driver behind them, ttyS1 a device without a driver, ttyS2 nothing.
+// A tty class folder as Linux's /sys/class/tty shows the ttyS ports: ttyS0 and ttyS12 have a UART
+// and its driver behind them; ttyS3 a driver that found no UART at the port's address (type 0,
+// as a PC's legacy ports without a chip show), ttyS4 a driver with no type; ttyS1 a UART's type
+// but no driver, ttyS2 nothing.
 void MakeTtyClassFolder(const ScratchFolder& ttyClass)
 {
     ASSERT_EQ(system(("mkdir -p '" + ttyClass / "ttyS0/device/driver" + "' '" + ttyClass / "ttyS12/device" + "' '" +
+                      ttyClass / "ttyS3/device/driver" + "' '" + ttyClass / "ttyS4/device/driver" + "' '" +
                       ttyClass / "ttyS1/device" + "' '" + ttyClass / "ttyS2" + "'")
                          .c_str()),
               0);
     ASSERT_EQ(symlink("../../ttyS0/device/driver", (ttyClass / "ttyS12/device/driver").c_str()), 0);
+    WriteBytes(ttyClass / "ttyS0/type", "4\n");
+    WriteBytes(ttyClass / "ttyS12/type", "4\n");
+    WriteBytes(ttyClass / "ttyS3/type", "0\n");
+    WriteBytes(ttyClass / "ttyS1/type", "4\n");
 }
 
 TEST(SerialPorts, ListsTheByIdLinksWithTheirTargetsThenTheDevicesInOrder)

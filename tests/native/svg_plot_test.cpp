@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/plot_command.h"
+#include "data/plot_pyramid.h"
+#include "data/plot_view.h"
 #include "data/svg_plot.h"
+#include "support/cli_program.h"
 #include "support/dump_records.h"
 #include "support/process.h"
 #include "support/scratch_folder.h"
@@ -359,7 +363,7 @@ TEST(SvgPlot, ACounterOnlyDatasetDrawsTheCounter)
     std::string payload;
     for (int i = 0; i < 300; ++i) payload += CounterAlone(16000 + i);  // 16000 to 16299
     DatasetEntry entry = {9, 10, (int32_t)payload.size(), (const unsigned char*)payload.data()};
-    EXPECT_EQ(DatasetPlotKindOf(entry), PLOT_COUNTER);
+    EXPECT_EQ(MakeDatasetPlot(entry, 10).kind, PLOT_COUNTER);
     Plot plot = PlotOf(payload, 10, 9);
     EXPECT_EQ(plot.kind, PLOT_COUNTER);
     std::vector<std::vector<XY>> lines = Polylines(plot.svg);
@@ -446,7 +450,7 @@ TEST(SvgPlot, ADatasetWithoutRecordsIsNothingToPlot)
         SCOPED_TRACE(payload.size());
         DatasetEntry entry = {7, 25, (int32_t)payload.size(),
                               payload.empty() ? nullptr : (const unsigned char*)payload.data()};
-        EXPECT_EQ(DatasetPlotKindOf(entry), PLOT_NOTHING);
+        EXPECT_EQ(MakeDatasetPlot(entry, 10).kind, PLOT_NOTHING);
         Plot plot = PlotOf(payload, 25);
         EXPECT_EQ(plot.kind, PLOT_NOTHING);
         EXPECT_EQ(plot.svg, "") << "nothing is written";
@@ -454,6 +458,85 @@ TEST(SvgPlot, ADatasetWithoutRecordsIsNothingToPlot)
     std::string one;
     one += CounterWithValues(0, 1, 2, 3);
     EXPECT_EQ(PlotOf(one, 25).kind, PLOT_VALUES);
+}
+
+TEST(SvgPlot, ASpanFromToIsDrawnAsTheViewsLinesAtThatSpan)
+{
+    ScratchFolder folder;
+    std::string payload;
+    for (int i = 0; i < 5000; ++i)
+        payload += i % 97 == 0 ? CounterAlone(i % 16384)
+                               : CounterWithValues(i % 16384, (i * 37) % 2001 - 1000, i % 500, -(i % 300));
+    WriteBytes(folder / "dump.bin", DumpRecord(7, 50, payload));
+    DatasetEntry entry = {7, 50, (int32_t)payload.size(), (const unsigned char*)payload.data()};
+    const struct {
+        std::vector<std::string> span;
+        double from, to;  // as the view takes them
+        const char* title;
+    } cases[] = {
+        {{"--from", "20", "--to", "30.5"}, 20, 30.5, "Dataset 7, sample frequency 50 Hz, 5000 records, 20 s to 30.5 s shown<"},
+        {{"--from", "99.9"}, 99.9, 100, "5000 records, 99.8 s to 100 s shown<"},
+        {{"--to", "0.04"}, 0, 0.04, "5000 records, 0 s to 0.2 s shown<"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.span[0] + " " + c.span[1]);
+        std::vector<std::string> args = {"plot", folder / "dump.bin", "--id", "7", "-o", "-"};
+        args.insert(args.end(), c.span.begin(), c.span.end());
+        ProgramRun run = Cli(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(c.title), std::string::npos) << run.out.substr(0, 400);
+        PlotView view;
+        OpenPlotView(entry, &view);
+        ASSERT_TRUE(ShowPlotViewSpan(&view, c.from, c.to));
+        DatasetPlot plot = PlotViewPlot(view, (long)(AREA_RIGHT - AREA_LEFT), nullptr);
+        std::vector<std::vector<XY>> polylines = Polylines(run.out);
+        std::vector<XY> dots = Dots(run.out);
+        size_t line = 0, dot = 0;
+        for (const PlotLine& modelLine : plot.lines) {
+            for (const std::vector<PlotPoint>& run : modelLine.runs) {
+                for (size_t p = 0; p < run.size(); ++p) {
+                    double x = AREA_LEFT + (AREA_RIGHT - AREA_LEFT) * (run[p].index / 50.0 - plot.time.low) /
+                                               (plot.time.high - plot.time.low);
+                    double y = AREA_BOTTOM - AREA_HEIGHT * (run[p].value - plot.value.low) /
+                                                 (plot.value.high - plot.value.low);
+                    XY drawn = run.size() == 1 ? (dot < dots.size() ? dots[dot] : XY{-1, -1})
+                                               : (line < polylines.size() && p < polylines[line].size()
+                                                      ? polylines[line][p]
+                                                      : XY{-1, -1});
+                    ASSERT_NEAR(drawn.x, x, 0.051) << "record " << run[p].index;
+                    ASSERT_NEAR(drawn.y, y, 0.051) << "record " << run[p].index;
+                }
+                if (run.size() == 1) ++dot;
+                else ASSERT_EQ(polylines[line++].size(), run.size());
+            }
+        }
+        EXPECT_EQ(line, polylines.size());
+        EXPECT_EQ(dot, dots.size());
+    }
+    ProgramRun after = Cli({"plot", folder / "dump.bin", "--id", "7", "--from", "100", "-o", "-"});
+    EXPECT_EQ(after.exitCode, 4);
+    EXPECT_EQ(after.err, "zelkorva-cli: dataset 7 has no records from 100 to 100 s: it lasts 100 s\n");
+    EXPECT_EQ(after.out, "");
+}
+
+TEST(SvgPlot, APlotReadsTheDatasetOnceWholeAndThenOnlyTheRecordsAtItsColumnsEnds)
+{
+    ScratchWorkingFolder scratch;
+    std::string payload;
+    const long records = 200000;
+    for (long i = 0; i < records; ++i) payload += CounterWithValues(i % 16384, i % 1000, -(i % 700), 3);
+    WriteBytes("dump.bin", DumpRecord(7, 100, payload));
+    CliOptions options;
+    options.sourceDump = "dump.bin";
+    options.plotId = 7;
+    options.outputFile = "plot.svg";
+    options.quiet = true;
+    PlotRecordsRead = 0;
+    ASSERT_EQ(RunPlot(options), 0);
+    EXPECT_NE(ReadBytes("plot.svg").find("200000 records"), std::string::npos);
+    // Twice would be 400,000; the ends of 810 columns are a few thousand records.
+    EXPECT_GE(PlotRecordsRead, records);
+    EXPECT_LT(PlotRecordsRead, records + records / 4) << "records read";
 }
 
 }  // namespace

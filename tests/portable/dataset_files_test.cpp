@@ -1,4 +1,4 @@
-// File names of a save and saving one dataset.
+// File names of a save, saving one dataset, and telling whether a file holds what a save writes.
 #include "data/dataset_files.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +105,52 @@ TEST(SaveDatasetFile, AMoveThatFailsLeavesNoTemporaryFile)
     ASSERT_TRUE(CreateFolder(folder / "id_7.txt"));
     EXPECT_EQ(SaveDatasetFile((folder / "id_7.txt").c_str(), entry, nullptr), ERR_MOVE_FAILED);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"id_7.txt"});
+}
+
+TEST(CompareDatasetFile, TellsAFileOfOtherDataFromOneThatHoldsTheSaveExactly)
+{
+    DatasetEntry entry = {7, 25, 4, TWO_SAMPLES};
+    const std::string text = TWO_SAMPLES_TEXT;
+    ScratchFolder folder("compare");
+    ASSERT_TRUE(CreateFolder(folder / "a folder"));
+    const struct {
+        const char* name;
+        bool written;  // false: no file of that name is written
+        std::string content;
+        DatasetFileContent expected;
+    } cases[] = {
+        {"none", false, "", NO_DATASET_FILE},
+        {"a folder", false, "", NO_DATASET_FILE},
+        {"the same bytes", true, text, SAME_DATASET_FILE},
+        {"empty", true, "", OTHER_DATASET_FILE},
+        {"one byte short", true, text.substr(0, text.size() - 1), OTHER_DATASET_FILE},
+        {"one byte more", true, text + "\r", OTHER_DATASET_FILE},
+        {"LF line ends", true, "Dataset 7, sample frequency 25 Hz, 2 samples\n0,\t\t258\n1,\t\t6\n", OTHER_DATASET_FILE},
+        {"another dataset 7", true, "Dataset 7, sample frequency 25 Hz, 2 samples\r\n0,\t\t258\r\n1,\t\t7\r\n",
+         OTHER_DATASET_FILE},
+    };
+    for (const auto& c : cases) {
+        if (c.written) WriteBytes(folder / c.name, c.content);
+        EXPECT_EQ(CompareDatasetFile((folder / c.name).c_str(), entry), c.expected) << c.name;
+        if (c.written) {
+            EXPECT_EQ(ReadBytes(folder / c.name), c.content) << c.name << ": the file was changed";
+        }
+    }
+
+    // A text longer than one piece of the comparison (64 KiB): the file a save wrote, and the same
+    // with one byte changed far into it.
+    std::vector<unsigned char> payload;
+    for (int i = 0; i < 20000; ++i)
+        payload.insert(payload.end(), {(unsigned char)((i >> 8) & 0x3F), (unsigned char)i, 0x01, 0x23, 0x0F, 0xFF,
+                                       0x08, (unsigned char)(i % 251)});
+    DatasetEntry large = {9, 100, (int32_t)payload.size(), payload.data()};
+    ASSERT_EQ(SaveDatasetFile((folder / "large").c_str(), large, nullptr), 0);
+    EXPECT_EQ(CompareDatasetFile((folder / "large").c_str(), large), SAME_DATASET_FILE);
+    std::string saved = ReadBytes(folder / "large");
+    ASSERT_GT(saved.size(), 3u * 65536);
+    saved[200000] ^= 1;
+    WriteBytes(folder / "large", saved);
+    EXPECT_EQ(CompareDatasetFile((folder / "large").c_str(), large), OTHER_DATASET_FILE);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // DumpRecord and the sample record builders.
 #include "dump_records.h"
 
+#include <math.h>
+
 std::string DumpRecord(int id, int frequency, const std::string& payload, long announced)
 {
     unsigned long length = announced >= 0 ? (unsigned long)announced : (unsigned long)payload.size();
@@ -22,4 +24,14 @@ std::string CounterWithValues(int counter, int a, int b, int c)
         record += (char)(pattern & 0xFF);
     }
     return record;
+}
+
+std::string ThreeBands(int records)
+{
+    std::string payload;
+    for (int i = 0; i < records; ++i) {
+        int wave = (int)lround(400 * sin(2 * 3.14159265358979 * i / 100));
+        payload += CounterWithValues(i % 16384, 1200 + wave, wave, -1200 + wave);
+    }
+    return payload;
 }

@@ -13,4 +13,9 @@ std::string DumpRecord(int id, int frequency, const std::string& payload, long a
 std::string CounterAlone(int counter);
 std::string CounterWithValues(int counter, int a, int b, int c);
 
+// A payload of records whose three values lie in bands of their own, so that no line of a plot
+// hides another: x around 1200, y around 0, z around -1200, each a sine of amplitude 400 over 100
+// records.
+std::string ThreeBands(int records);
+
 #endif

@@ -4,12 +4,11 @@
 // a command and the main window's close while it is open.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <wchar.h>
 #include <string.h>
 
 #include "common/win32/win32.h"
 
-#include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,27 +24,14 @@
 #include "link/win32/program_port.h"
 #include "support.h"
 #include "support/dump_records.h"
+#include "window_picture.h"
 
 namespace {
-
-const DWORD BOUND_MS = 20000;
 
 // The colours of the lines, as the SVG plot has them too.
 const COLORREF X_COLOUR = RGB(200, 60, 50), Y_COLOUR = RGB(40, 150, 74), Z_COLOUR = RGB(40, 90, 180);
 const COLORREF COUNTER_COLOUR = RGB(122, 60, 154);
 const COLORREF TEXT_COLOUR = RGB(51, 51, 51), NOTICE_COLOUR = RGB(170, 30, 30);
-
-// Three values in bands of their own, so that no line hides another: x around 1200, y around 0,
-// z around -1200, each a sine of amplitude 400 over 100 records.
-std::string ThreeBands(int records)
-{
-    std::string payload;
-    for (int i = 0; i < records; ++i) {
-        int wave = (int)lround(400 * sin(2 * 3.14159265358979 * i / 100));
-        payload += CounterWithValues(i % 16384, 1200 + wave, wave, -1200 + wave);
-    }
-    return payload;
-}
 
 std::string Counters(int records)
 {
@@ -62,167 +48,11 @@ std::string PreviewDump()
            DumpRecord(11, 25, ThreeBands(50).substr(0, 396), 400);
 }
 
-// A picture of a window's client area, top row first, each pixel as a COLORREF.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<COLORREF> pixels;
-    COLORREF At(int x, int y) const { return pixels[(size_t)y * (size_t)width + (size_t)x]; }
-};
-
-// A 32-bit top-down DIB section of the size, selected into a memory DC; the bits are read back
-// as a Picture.
-class Canvas {
-public:
-    Canvas(int width, int height) : width_(width), height_(height)
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, (void**)&bits_, nullptr, 0);
-        previous_ = SelectObject(dc_, bitmap_);
-    }
-    ~Canvas()
-    {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    HDC Dc() const { return dc_; }
-    void Fill(COLORREF colour)
-    {
-        RECT all = {0, 0, width_, height_};
-        HBRUSH brush = CreateSolidBrush(colour);
-        FillRect(dc_, &all, brush);
-        DeleteObject(brush);
-    }
-    Picture Read() const
-    {
-        GdiFlush();
-        Picture picture;
-        picture.width = width_;
-        picture.height = height_;
-        for (int i = 0; i < width_ * height_; ++i) {
-            uint32_t bgr = bits_[i];
-            picture.pixels.push_back(RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF));
-        }
-        return picture;
-    }
-
-private:
-    int width_, height_;
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
-    uint32_t* bits_ = nullptr;
-};
-
 RECT ClientOf(HWND window)
 {
     RECT client = {0, 0, 0, 0};
     GetClientRect(window, &client);
     return client;
-}
-
-// The client area as PrintWindow gives it: the window paints it on WM_PRINTCLIENT.
-Picture PrintedPicture(HWND window)
-{
-    RECT client = ClientOf(window);
-    Canvas canvas(client.right, client.bottom);
-    canvas.Fill(RGB(0, 0, 0));
-    EXPECT_TRUE(PrintWindow(window, canvas.Dc(), PW_CLIENTONLY));
-    return canvas.Read();
-}
-
-// The client area as the screen shows it, copied from the window's DC.
-Picture ScreenPicture(HWND window)
-{
-    RECT client = ClientOf(window);
-    Canvas canvas(client.right, client.bottom);
-    HDC dc = GetDC(window);
-    EXPECT_TRUE(BitBlt(canvas.Dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY));
-    ReleaseDC(window, dc);
-    return canvas.Read();
-}
-
-// The number of pixel columns that hold the colour at least once.
-int ColumnsWith(const Picture& picture, COLORREF colour)
-{
-    int columns = 0;
-    for (int x = 0; x < picture.width; ++x) {
-        for (int y = 0; y < picture.height; ++y) {
-            if (picture.At(x, y) != colour) continue;
-            ++columns;
-            break;
-        }
-    }
-    return columns;
-}
-
-// Whether the text stands somewhere in the picture as the font draws it in the colour on white:
-// every pixel of the box its ink takes, ink and white alike.
-bool ShowsText(const Picture& picture, const char* text, HFONT font, COLORREF colour)
-{
-    const COLORREF white = RGB(255, 255, 255);
-    Canvas measure(1, 1);
-    SelectObject(measure.Dc(), font);
-    SIZE size = {0, 0};
-    GetTextExtentPoint32A(measure.Dc(), text, lstrlenA(text), &size);
-    Canvas canvas(size.cx, size.cy);
-    canvas.Fill(white);
-    SelectObject(canvas.Dc(), font);
-    SetBkMode(canvas.Dc(), TRANSPARENT);
-    SetTextColor(canvas.Dc(), colour);
-    TextOutA(canvas.Dc(), 0, 0, text, lstrlenA(text));
-    Picture glyphs = canvas.Read();
-    int left = glyphs.width, right = -1, top = glyphs.height, bottom = -1;
-    for (int y = 0; y < glyphs.height; ++y)
-        for (int x = 0; x < glyphs.width; ++x)
-            if (glyphs.At(x, y) != white) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    if (right < 0) return false;
-    // The ink's first pixel anchors the search.
-    int anchorX = left;
-    while (glyphs.At(anchorX, top) == white) ++anchorX;
-    COLORREF anchor = glyphs.At(anchorX, top);
-    for (int y0 = 0; y0 + (bottom - top) < picture.height; ++y0) {
-        for (int x0 = 0; x0 + (right - left) < picture.width; ++x0) {
-            if (picture.At(x0 + anchorX - left, y0) != anchor) continue;
-            bool same = true;
-            for (int y = top; same && y <= bottom; ++y)
-                for (int x = left; same && x <= right; ++x) same = glyphs.At(x, y) == picture.At(x0 + x - left, y0 + y - top);
-            if (same) return true;
-        }
-    }
-    return false;
-}
-
-// Dispatches what waits in the thread's queue.
-void Pump()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-// Pumps the queue until the condition holds; false when it did not within the bound.
-bool PumpUntil(const std::function<bool()>& condition)
-{
-    for (DWORD start = GetTickCount(); GetTickCount() - start < BOUND_MS;) {
-        Pump();
-        if (condition()) return true;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    Pump();
-    return condition();
 }
 
 HWND Preview()
@@ -319,7 +149,10 @@ void ExpectPicture(const Picture& picture, const PictureCase& c, HFONT font)
     for (COLORREF colour : c.absent) EXPECT_EQ(ColumnsWith(picture, colour), 0) << std::hex << colour;
     for (const char* text : c.texts) EXPECT_TRUE(ShowsText(picture, text, font, TEXT_COLOUR)) << text;
     if (c.notice != nullptr) {
-        EXPECT_TRUE(ShowsText(picture, c.notice, font, NOTICE_COLOUR)) << c.notice;
+        int notice = TextTop(picture, c.notice, font, NOTICE_COLOUR);
+        EXPECT_GE(notice, 0) << c.notice;
+        // The legend's row comes below the notice's, its swatches out of the notice's way.
+        for (COLORREF colour : c.drawn) EXPECT_GE(TopRowWith(picture, colour), notice + 16) << std::hex << colour;
     }
 }
 
@@ -619,6 +452,274 @@ TEST_F(PreviewTest, CommandsRunWhileItIsOpenAndItOpensWhileOneRuns)
     MessageBoxShower = previous;
     EXPECT_NE(ReadBytes("id_8.txt"), "<missing>");
     EXPECT_EQ(CaptionDuringBox, "Dataset 9, 10 Hz, 300 mätvärden");
+}
+
+const COLORREF CURSOR_A = RGB(230, 120, 0), CURSOR_B = RGB(0, 150, 160);
+const int FRAME_LEFT = 64, FRAME_RIGHT_MARGIN = 21;  // the plot area's first column, and from the last to the edge
+
+// The column of record index of count shown from first, as the plot area of the client's width
+// places it.
+int XOfRecord(HWND preview, long index, long first, long count)
+{
+    int right = ClientOf(preview).right - FRAME_RIGHT_MARGIN;
+    return FRAME_LEFT + (int)floor((right - FRAME_LEFT) * (double)(index - first) / count + 0.5);
+}
+
+std::wstring StripText(HWND preview)
+{
+    wchar_t text[1024] = L"";
+    SendMessageW(FindChildById(preview, ID_PREVIEW_STRIP), WM_GETTEXT, 1024, (LPARAM)text);
+    return text;
+}
+
+// Posts messages to the preview and waits until it has handled them (a message of its own after
+// them) and painted.
+void PostAndWait(HWND preview, std::initializer_list<MSG> messages)
+{
+    for (const MSG& m : messages) PostMessageA(preview, m.message, m.wParam, m.lParam);
+    PostMessageA(preview, WM_NULL, 0, 0);
+    Pump();
+}
+
+MSG Key(WPARAM key)
+{
+    return {nullptr, WM_KEYDOWN, key, 1, 0, {0, 0}};
+}
+
+MSG Mouse(UINT message, int x, int y, WPARAM keys = 0)
+{
+    return {nullptr, message, keys, MAKELPARAM(x, y), 0, {0, 0}};
+}
+
+TEST_F(PreviewTest, KeysWheelDragAndClicksChangeTheViewAndHomeAndDeleteGiveThePicturesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 8, 50 Hz, 400 mätvärden"));
+    HWND preview = Preview();
+    Picture whole = PrintedPicture(preview);
+    int y = ClientOf(preview).bottom / 2;
+
+    // Each key or gesture changes the picture; the caption stays.
+    struct Step {
+        const char* what;
+        std::vector<MSG> messages;
+    };
+    POINT middle = {(FRAME_LEFT + ClientOf(preview).right - FRAME_RIGHT_MARGIN) / 2, y};
+    ClientToScreen(preview, &middle);
+    const Step steps[] = {
+        {"+", {Key(VK_ADD)}},
+        {"the other +", {Key(VK_OEM_PLUS)}},
+        {"right arrow", {Key(VK_RIGHT)}},
+        {"left arrow", {Key(VK_LEFT)}},
+        {"a drag", {Mouse(WM_LBUTTONDOWN, 300, y, MK_LBUTTON), Mouse(WM_MOUSEMOVE, 340, y, MK_LBUTTON),
+                    Mouse(WM_MOUSEMOVE, 380, y, MK_LBUTTON), Mouse(WM_LBUTTONUP, 380, y)}},
+        {"-", {Key(VK_SUBTRACT)}},
+        {"a notch away", {{nullptr, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(middle.x, middle.y), 0, {0, 0}}}},
+        {"the other -", {Key(VK_OEM_MINUS)}},
+    };
+    Picture before = whole;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const MSG& m : step.messages) PostMessageA(preview, m.message, m.wParam, m.lParam);
+        PostMessageA(preview, WM_NULL, 0, 0);
+        Pump();
+        Picture after = PrintedPicture(preview);
+        EXPECT_FALSE(after.pixels == before.pixels);
+        EXPECT_EQ(Caption(preview), "Dataset 8, 50 Hz, 400 mätvärden");
+        EXPECT_EQ(StripText(preview), L"") << "a drag is no click";
+        before = after;
+    }
+    PostAndWait(preview, {Key(VK_HOME)});
+    EXPECT_TRUE(PrintedPicture(preview).pixels == whole.pixels) << "Home gives the opening picture back";
+
+    // Records 25 and 75 are the crest and the trough of the waves: a click on each, the left
+    // button for A and the right for B.
+    int a = XOfRecord(preview, 25, 0, 400), b = XOfRecord(preview, 75, 0, 400);
+    PostAndWait(preview, {Mouse(WM_LBUTTONDOWN, a, y, MK_LBUTTON), Mouse(WM_LBUTTONUP, a, y)});
+    EXPECT_EQ(StripText(preview), L"A: t = 0,500 s   x = 1600   y = 400   z = \u2212" L"800");
+    PostAndWait(preview, {Mouse(WM_RBUTTONDOWN, b, y, MK_RBUTTON), Mouse(WM_RBUTTONUP, b, y)});
+    EXPECT_EQ(StripText(preview),
+              L"A: t = 0,500 s   x = 1600   y = 400   z = \u2212" L"800\r\n"
+              L"B: t = 1,500 s   x = 800   y = \u2212" L"400   z = \u2212" L"1600\r\n"
+              L"\u0394t = 1,000 s   x: min 800 / medel 1200,0 / max 1600   y: min \u2212" L"400 / medel 0,0 / max 400   "
+              L"z: min \u2212" L"1600 / medel \u2212" L"1200,0 / max \u2212" L"800");
+    HWND strip = FindChildById(preview, ID_PREVIEW_STRIP);
+    EXPECT_TRUE(IsWindowVisible(strip));
+    Picture cursors = PrintedPicture(preview);
+    std::vector<int> aColumns = ColumnsWithBelow(cursors, CURSOR_A, 40), bColumns = ColumnsWithBelow(cursors, CURSOR_B, 40);
+    ASSERT_FALSE(aColumns.empty());
+    ASSERT_FALSE(bColumns.empty());
+    EXPECT_EQ(aColumns.front(), a) << "the line stands on its record";
+    EXPECT_EQ(bColumns.front(), b);
+    // Zoomed and panned, the cursors stay on their records.
+    PostAndWait(preview, {Key(VK_ADD), Key(VK_RIGHT)});
+    EXPECT_NE(StripText(preview).find(L"A: t = 0,500 s"), std::wstring::npos);
+
+    PostAndWait(preview, {Key(VK_DELETE)});
+    EXPECT_EQ(StripText(preview), L"");
+    EXPECT_FALSE(IsWindowVisible(strip));
+    PostAndWait(preview, {Key(VK_HOME)});
+    EXPECT_TRUE(PrintedPicture(preview).pixels == whole.pixels) << "without cursors, the picture without them";
+    EXPECT_EQ(Caption(preview), "Dataset 8, 50 Hz, 400 mätvärden");
+}
+
+TEST_F(PreviewTest, ALoneRecordAndADatasetOfOneRecordAreDrawn)
+{
+    // A record with values between counters alone, at 1500 high above the counters' nothing;
+    // and a dataset of one record, drawn in the middle of its time as the SVG draws it.
+    std::string lone = Counters(5) + CounterWithValues(5, 1500, 0, -1500) + Counters(5);
+    ASSERT_NO_FATAL_FAILURE(Listed(DumpRecord(3, 10, lone) + DumpRecord(4, 10, CounterWithValues(0, 7, 8, 9))));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 3, 10 Hz, 11 mätvärden"));
+    Picture picture = PrintedPicture(Preview());
+    int x = XOfRecord(Preview(), 5, 0, 11);
+    for (COLORREF colour : {X_COLOUR, Y_COLOUR, Z_COLOUR}) {
+        std::vector<int> columns = ColumnsWithBelow(picture, colour, 40);
+        ASSERT_FALSE(columns.empty()) << std::hex << colour << ": the lone record is drawn";
+        EXPECT_EQ(columns.front(), x) << std::hex << colour;
+    }
+    PostDoubleClick(1);
+    ASSERT_TRUE(PreviewShows("Dataset 4, 10 Hz, 1 mätvärden"));
+    picture = PrintedPicture(Preview());
+    int middle = (FRAME_LEFT + ClientOf(Preview()).right - FRAME_RIGHT_MARGIN) / 2;
+    std::vector<int> columns = ColumnsWithBelow(picture, X_COLOUR, 40);
+    ASSERT_FALSE(columns.empty());
+    EXPECT_NEAR(columns.front(), middle, 1) << "in the middle of its time, not on the frame";
+}
+
+TEST_F(PreviewTest, ItOpensBesideTheMainWindowOrLeavesTheListsLeftHalfInSight)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT main;
+    GetWindowRect(window_, &main);
+    int mainWidth = main.right - main.left, mainHeight = main.bottom - main.top;
+    const struct {
+        const char* where;
+        int left, width;
+    } cases[] = {
+        {"at the left edge", work.left, mainWidth},
+        {"at the right edge", work.right - mainWidth, mainWidth},
+        {"across the screen", work.left, work.right - work.left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        CloseDatasetPreview();
+        SetWindowPos(window_, nullptr, c.left, work.top + 20, c.width, mainHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        PostDoubleClick(0);
+        ASSERT_TRUE(PreviewShows("Dataset 8, 50 Hz, 400 mätvärden"));
+        RECT preview, list;
+        GetWindowRect(Preview(), &preview);
+        GetWindowRect(List(), &list);
+        EXPECT_GE(preview.left, work.left);
+        EXPECT_LE(preview.right, work.right);
+        EXPECT_EQ(preview.top, work.top + 20);
+        std::string where = c.where;
+        if (where == "at the left edge") {
+            EXPECT_EQ(preview.left, c.left + c.width);
+        } else if (where == "at the right edge") {
+            EXPECT_EQ(preview.right, c.left);
+        } else {
+            EXPECT_GE(preview.left, (list.left + list.right) / 2);
+        }
+    }
+}
+
+std::string UnicodeClipboard()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr)) return "<not opened>";
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data != nullptr) {
+        const wchar_t* wide = (const wchar_t*)GlobalLock(data);
+        int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+        text.resize((size_t)(bytes > 0 ? bytes - 1 : 0));
+        if (bytes > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, &text[0], bytes, nullptr, nullptr);
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Another program's window holding the clipboard open, as a clipboard tool does while it reads it:
+// a hidden window on a thread of the test's own, which opens it and keeps it until the object
+// goes. (Under Wine a message-only window that held the clipboard left a later test's screen
+// pictures of the real program's preview changed, so it is an ordinary window.)
+class ClipboardHeldOpen {
+public:
+    ClipboardHeldOpen() : opened_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), release_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        thread_ = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
+        WaitForSingleObject(opened_, 60000);
+    }
+    ~ClipboardHeldOpen()
+    {
+        SetEvent(release_);
+        WaitForSingleObject(thread_, 60000);
+        CloseHandle(thread_);
+        CloseHandle(opened_);
+        CloseHandle(release_);
+    }
+    bool held = false;
+
+private:
+    static DWORD WINAPI Hold(void* self)
+    {
+        ClipboardHeldOpen* holder = (ClipboardHeldOpen*)self;
+        HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        holder->held = window != nullptr && OpenClipboard(window);
+        SetEvent(holder->opened_);
+        WaitForSingleObject(holder->release_, 60000);
+        if (holder->held) CloseClipboard();
+        if (window != nullptr) DestroyWindow(window);
+        return 0;
+    }
+    HANDLE opened_, release_, thread_;
+};
+
+TEST_F(PreviewTest, ACopyWhileAnotherWindowHoldsTheClipboardIsToldInTheStripAndTheLog)
+{
+    ASSERT_NO_FATAL_FAILURE(Listed(PreviewDump()));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 8, 50 Hz, 400 mätvärden"));
+    std::string before = log_.Text();
+    {
+        ClipboardHeldOpen holder;
+        ASSERT_TRUE(holder.held);
+        PostAndWait(Preview(), {{nullptr, WM_COPY, 0, 0, 0, {0, 0}}});
+        EXPECT_EQ(StripText(Preview()), L"Mätvärdena kunde inte kopieras.");
+    }
+    std::string logged = log_.Text().substr(before.size());
+    const std::string start = "Error: the records shown could not be copied: open clipboard failed: ";
+    EXPECT_EQ(logged.substr(0, start.size()), start) << logged;
+    // The system's number of the failed open, ERROR_ACCESS_DENIED, and the log's CR LF.
+    const std::string end = " (5).\r\n";
+    ASSERT_GE(logged.size(), end.size());
+    EXPECT_EQ(logged.substr(logged.size() - end.size()), end) << logged;
+    // Once the clipboard is free the copy goes through.
+    PostAndWait(Preview(), {{nullptr, WM_COPY, 0, 0, 0, {0, 0}}});
+    EXPECT_EQ(StripText(Preview()), L"");
+    EXPECT_EQ(UnicodeClipboard().substr(0, 13), "t (s)\tx\ty\tz\r\n");
+}
+
+TEST_F(PreviewTest, ACopyOfMoreThanAMillionRecordsHoldsTheFirstMillionAndTheStripSaysSo)
+{
+    // Counters alone at 0 Hz: a row is the record's number and its counter.
+    ASSERT_NO_FATAL_FAILURE(Listed(DumpRecord(6, 0, Counters(1000005))));
+    PostDoubleClick(0);
+    ASSERT_TRUE(PreviewShows("Dataset 6, 0 Hz, 1000005 mätvärden"));
+    PostAndWait(Preview(), {{nullptr, WM_COPY, 0, 0, 0, {0, 0}}});
+    EXPECT_EQ(StripText(Preview()), L"Bara de första 1000000 av 1000005 mätvärdena kopierades.");
+    std::string copied = UnicodeClipboard();
+    EXPECT_EQ(Count(copied, "\r\n"), 1000001u) << "the header and a million rows";
+    const std::string start = "nr\tr\xC3\xA4knare\r\n0\t0\r\n1\t50\r\n2\t100\r\n3\t150\r\n";
+    EXPECT_EQ(copied.substr(0, start.size()), start);
+    EXPECT_EQ(copied.substr(copied.size() - 14), "999999\t12366\r\n");
+    // The next change of the view takes the notice away.
+    PostAndWait(Preview(), {Key(VK_ADD)});
+    EXPECT_EQ(StripText(Preview()), L"");
 }
 
 }  // namespace

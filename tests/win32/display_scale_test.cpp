@@ -13,34 +13,12 @@
 
 #include "common/control_ids.h"
 #include "common/win32/find_child.h"
+#include "scaled_expectations.h"
 #include "support.h"
 #include "tools/main_window_host.h"
 #include "window_picture.h"
 
 namespace {
-
-// The DPI the test's prefix was given (tests/with_log_pixels.sh); 96 without one.
-int ExpectedDpi()
-{
-    const char* dpi = getenv("ZELKORVA_EXPECTED_DPI");
-    return dpi != nullptr ? atoi(dpi) : 96;
-}
-
-// A number of the 96-DPI layout at dpi, as a real number: the scaled one may round either way.
-double At(int value, int dpi)
-{
-    return value * dpi / 96.0;
-}
-
-// Within a pixel of the scaled number; a failure points at the caller's line.
-void ExpectScaled(long actual, int value, int dpi, const char* what, const char* file = __builtin_FILE(),
-                  int line = __builtin_LINE())
-{
-    double expected = At(value, dpi);
-    if (actual < expected - 1 || actual > expected + 1)
-        ADD_FAILURE_AT(file, line) << what << " is " << actual << ", not " << value << " at 96 DPI scaled to " << dpi
-                                   << " (" << expected << ")";
-}
 
 // The controls as they are made at 96 DPI: place, size and caption. A drop-down combo box makes
 // itself as high as its selection field, whatever it was given (-1).

@@ -1,10 +1,12 @@
 // The real zelkorva.exe as a process under Wine, driven from outside as a user would, against the
-// simulated loggers: the main road from connecting to the files on disk, and the failure boxes.
+// simulated loggers: the main road from connecting to the files on disk, the dump it keeps, and
+// the failure boxes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include "common/win32/win32.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,51 @@ TEST(EndToEnd, TheMainRoadFromConnectToFilesOnDisk)
     ASSERT_NE(next.Window(), nullptr);
     EXPECT_EQ(ControlText(ProgramControl(next.Window(), ID_PORT_COMBO)), "COM14");
     EXPECT_EQ(next.CloseAndWait().exitCode, 0);
+}
+
+// A download that is never saved: the program keeps the dump all the same, and zelkorva-cli makes
+// of it the files that "Spara data" writes (the golden files the main road holds the save to).
+TEST(EndToEnd, TheDumpOfADownloadNeverSavedIsKeptAndTheCommandLineToolSavesIt)
+{
+    ScratchWorkingFolder scratch;
+    WriteSettingsFile();
+    RunningZelkorva program;
+    HWND window = program.Window();
+    ASSERT_NE(window, nullptr);
+    Connect(window, "COM14");
+    ASSERT_TRUE(ClickButton(window, ID_DOWNLOAD_BUTTON));
+    ProgramBox status = WaitForBox(window, BOX_TIMEOUT_MS);
+    EXPECT_EQ(status.caption, "Read status");
+    // The dump and its record are on disk when the transfer's closing box comes.
+    std::vector<std::string> kept = FolderEntries("dumps");
+    AnswerBox(status, IDOK);
+    ASSERT_TRUE(WaitForListLines(window, 4, 10000));
+    Disconnect(window);
+    EXPECT_EQ(program.CloseAndWait().exitCode, 0);
+    EXPECT_EQ(FolderEntries("dumps"), kept);
+
+    ASSERT_EQ(kept.size(), 2u);
+    const std::string stem = kept[0].substr(0, kept[0].rfind('.'));
+    EXPECT_EQ(kept, (std::vector<std::string>{stem + ".bin", stem + ".json"}));
+    EXPECT_EQ(stem.rfind("dump-COM14-", 0), 0u) << stem;
+    const std::string dump = ReadBytes("dumps/" + stem + ".bin");
+    EXPECT_TRUE(dump == Fixture("logger.bin")) << dump.size() << " bytes kept";
+
+    ProgramRun exported = RunProgram(CliPath(), {"export", "dumps\\" + stem + ".bin", "-o", "exported"});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err;
+    ExpectFiles(scratch.Path() + "/exported", "logger", {"id_7.txt", "id_9.txt", "id_7_2.txt", "id_7_3.txt"});
+    EXPECT_EQ(FolderEntries("exported").size(), 4u);
+
+    nlohmann::json record = nlohmann::json::parse(ReadBytes("dumps/" + stem + ".json"), nullptr, false);
+    ASSERT_FALSE(record.is_discarded());
+    EXPECT_EQ(record["sha256"], SystemSha256(dump));
+    EXPECT_EQ(record["program"], "zelkorva");
+    EXPECT_EQ(record["port"], "COM14");
+    EXPECT_EQ(record["announced"], 120);
+    EXPECT_EQ(record["received"], 120);
+    EXPECT_EQ(record["complete"], true);
+    ASSERT_EQ(record["datasets"].size(), 4u);
+    EXPECT_EQ(record["datasets"][1]["id"], 9);
 }
 
 TEST(EndToEnd, TheFailureBoxesAndWhatArrivedBeforeAHangUp)

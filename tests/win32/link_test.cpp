@@ -1,11 +1,12 @@
 // The serial link under Wine against the simulated loggers that scripts/with-simulators.sh puts
 // on COM3 to COM15: opening and closing the port, the dump transfer with its faults, and the
-// connect, disconnect and clear buttons in the real main window.
+// connect, disconnect and clear buttons in the real main window, the port box's advice among them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include "common/win32/win32.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@
 #include "common/result_codes.h"
 #include "common/win32/find_child.h"
 #include "data/dump_decoder.h"
+#include "dos_device.h"
 #include "link/dump_exchange.h"
 #include "link/serial_line_win32.h"
 #include "link/win32/connection.h"
 #include "link/win32/download_dump.h"
+#include "link/win32/port_help.h"
 #include "link/win32/program_port.h"
 #include "support.h"
 
@@ -576,6 +579,9 @@ TEST_F(LinkTest, ConnectLoadsTheSettingsOrWarnsAndConnects)
     EXPECT_EQ(state.StopBits, ONESTOPBIT);
 }
 
+// The port box's two lines and the blank line before its advice.
+const char PORT_BOX_LINES[] = "Den valda serieporten kunde inte öppnas.\nKontrollera att du försöker öppna rätt port.\n\n";
+
 TEST_F(LinkTest, AFailedConnectChangesNothing)
 {
     const std::string longName = "COM3" + std::string(40, '3');
@@ -598,13 +604,105 @@ TEST_F(LinkTest, AFailedConnectChangesNothing)
         EXPECT_EQ(boxes.Boxes()[0].caption, "Inställningar kunde inte läsas");
         EXPECT_EQ(boxes.Boxes()[1].owner, window_);
         EXPECT_EQ(boxes.Boxes()[1].caption, "Serieporten kunde inte öppnas");
-        EXPECT_EQ(boxes.Boxes()[1].text, "Den valda serieporten kunde inte öppnas.\nKontrollera att du försöker öppna rätt port.");
+        EXPECT_EQ(boxes.Boxes()[1].text.rfind(PORT_BOX_LINES, 0), 0u) << boxes.Boxes()[1].text;
         EXPECT_EQ(boxes.Boxes()[1].type, (UINT)(MB_OK | MB_ICONWARNING));
         EXPECT_EQ(ConnectionState, STATE_DISCONNECTED);
         EXPECT_EQ(PortHandle, nullptr);
         EXPECT_EQ(LinkLook(window_), DISCONNECTED_LOOK);
         EXPECT_EQ(LastPortValue(), "<none>") << "a port that did not open is not kept";
     }
+}
+
+// The open of a port that another program holds, as Windows refuses it; Wine would open it again.
+DWORD HeldPortError = 0;
+
+HANDLE WINAPI OpenHeldPort(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE)
+{
+    SetLastError(HeldPortError);
+    return INVALID_HANDLE_VALUE;
+}
+
+// The system's number for a device that opens but is no serial port, as GetCommState gives it.
+DWORD CommStateErrorOf(const char* device)
+{
+    HANDLE handle = CreateFileA(device, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return 0;
+    DCB state;
+    DWORD error = ReadState(handle, &state) ? 0 : GetLastError();
+    CloseHandle(handle);
+    return error;
+}
+
+const char PORT_IN_USE[] = "Porten används av ett annat program. Stäng det programmet och försök igen.";
+
+TEST_F(LinkTest, ThePortBoxTellsWhatToDoByWhatTheSystemSaid)
+{
+    // The machine's ports are the ones a case defines.
+    ComDevicesSetAside setAside;
+    ASSERT_TRUE(setAside.Done());
+    DWORD notAPortError = CommStateErrorOf("\\\\.\\NUL");
+    ASSERT_NE(notAPortError, 0u);
+    struct BoxCase {
+        const char* what;
+        const char* name;
+        DWORD heldError;  // 0: the port opened for real
+        std::vector<const char*> ports;
+        std::string advice;
+        DWORD logged;
+    } cases[] = {
+        {"held by another program", "COM3", ERROR_ACCESS_DENIED, {"COM4"}, PORT_IN_USE, ERROR_ACCESS_DENIED},
+        {"held, told as a sharing violation", "COM3", ERROR_SHARING_VIOLATION, {}, PORT_IN_USE, ERROR_SHARING_VIOLATION},
+        {"not there", "COM19", 0, {"COM14", "COM4"}, "Serieportar på den här datorn: COM4, COM14.",
+         ERROR_FILE_NOT_FOUND},
+        {"not there, and no ports", "NOPORT", 0, {}, "Datorn har inga serieportar.", ERROR_FILE_NOT_FOUND},
+        {"not there, no name", "", 0, {"COM7"}, "Serieportar på den här datorn: COM7.", ERROR_PATH_NOT_FOUND},
+        {"not a port", "NUL", 0, {"COM4"}, SystemsWords(notAPortError) + ".", notAPortError},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<DosDevice>> ports;
+        for (const char* port : c.ports) {
+            ports.emplace_back(new DosDevice(port, "\\Device\\Null"));
+            ASSERT_TRUE(ports.back()->Defined()) << port;
+        }
+        SetPortName(window_, c.name);
+        HeldPortError = c.heldError;
+        if (c.heldError != 0) PortOpener = OpenHeldPort;
+        size_t logged = log_.Text().size();
+        BoxRecorder boxes;
+        Press(window_, ID_CONNECT_BUTTON);
+        PortOpener = CreateFileA;
+        ASSERT_EQ(boxes.Boxes().size(), 2u);
+        ExpectOneBox({boxes.Boxes()[1]}, window_, "Serieporten kunde inte öppnas",
+                     (PORT_BOX_LINES + c.advice).c_str(), MB_OK | MB_ICONWARNING);
+        EXPECT_EQ(log_.Text().substr(logged), "Error: the port " + std::string(c.name) + " could not be opened: " +
+                                                   SystemsWords(c.logged) + " (" + std::to_string(c.logged) +
+                                                   ").\r\n");
+        EXPECT_EQ(ConnectionState, STATE_DISCONNECTED);
+        EXPECT_EQ(PortHandle, nullptr);
+    }
+}
+
+TEST(PortHelp, ListsEveryPortAndFallsBackToTheSystemsWordsWhenTheListingFails)
+{
+    CapturedLog log;
+    Failure missing = FailureOf("open", ERR_OPEN_FAILED, ERROR_FILE_NOT_FOUND);
+    std::string many = "Serieportar på den här datorn: COM1";
+    for (int n = 2; n <= 64; ++n) many += ", COM" + std::to_string(n);
+    EXPECT_EQ(PortHelpLine(missing, [](std::vector<SerialPortInfo>* ports) {
+                  ports->clear();
+                  for (int n = 1; n <= 64; ++n) ports->push_back({"COM" + std::to_string(n), "", "com"});
+                  return NoFailure();
+              }),
+              many + ".");
+    EXPECT_EQ(log.Text(), "");
+
+    std::string line = PortHelpLine(missing, [](std::vector<SerialPortInfo>* ports) {
+        ports->clear();
+        return FailureOf("list", ERR_OPEN_FAILED, ERROR_NOT_ENOUGH_MEMORY);
+    });
+    EXPECT_EQ(line, SystemsWords(ERROR_FILE_NOT_FOUND) + ".");
+    EXPECT_EQ(log.Text(), "Notice: the serial ports could not be listed (8).\r\n");
 }
 
 TEST_F(LinkTest, ALastPortThatCannotBeKeptIsLoggedAndTheConnectGoesOn)

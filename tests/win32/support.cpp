@@ -1,8 +1,10 @@
 // The message-box observer, the counting dump blocks, the recorded pause, the main window and
-// zelkorva.exe as a process, for the Win32 tests.
+// zelkorva.exe as a process, the small disk and the system's SHA-256, for the Win32 tests.
 #include "support.h"
 
 #include <sddl.h>
+// Not in <windows.h> without the rarely used parts.
+#include <wincrypt.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -314,12 +316,23 @@ std::string SimulatorDump(const char* port)
     return ReadBytes(HostPath(std::string(folder) + "/dump-" + port + ".bin"));
 }
 
-std::string ProgramPath()
+// A program the build puts beside the test executables.
+static std::string BesideTheTests(const char* name)
 {
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, sizeof path);
     std::string folder = path;
-    return folder.substr(0, folder.find_last_of('\\') + 1) + "zelkorva.exe";
+    return folder.substr(0, folder.find_last_of('\\') + 1) + name;
+}
+
+std::string ProgramPath()
+{
+    return BesideTheTests("zelkorva.exe");
+}
+
+std::string CliPath()
+{
+    return BesideTheTests("zelkorva-cli.exe");
 }
 
 RunningZelkorva::RunningZelkorva()
@@ -342,4 +355,47 @@ std::string SystemsWords(DWORD error)
     std::string words(text, length);
     while (!words.empty() && strchr("\r\n. ", words.back()) != nullptr) words.pop_back();
     return words;
+}
+
+const char SMALL_DISK_MISSING[] = "no small disk: ZELKORVA_SMALL_DISK is not set (scripts/with-small-disk.sh mounts one as root)";
+
+std::string SmallDiskFolder()
+{
+    const char* disk = getenv("ZELKORVA_SMALL_DISK");
+    return disk != nullptr && disk[0] != '\0' ? HostPath(disk) : std::string();
+}
+
+bool FillDisk(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char block[4096];
+    memset(block, 'f', sizeof block);
+    DWORD written = 0;
+    while (WriteFile(file, block, sizeof block, &written, nullptr) && written > 0) {}
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    return error == ERROR_DISK_FULL;
+}
+
+std::string SystemSha256(const std::string& bytes)
+{
+    HCRYPTPROV provider = 0;
+    HCRYPTHASH hash = 0;
+    unsigned char digest[32];
+    DWORD size = sizeof digest;
+    bool made = CryptAcquireContextA(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) &&
+                CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash) &&
+                CryptHashData(hash, (const BYTE*)bytes.data(), (DWORD)bytes.size(), 0) &&
+                CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0) && size == sizeof digest;
+    if (hash != 0) CryptDestroyHash(hash);
+    if (provider != 0) CryptReleaseContext(provider, 0);
+    if (!made) return "<no SHA-256 from the system>";
+    std::string hex;
+    for (unsigned char byte : digest) {
+        char pair[3];
+        snprintf(pair, sizeof pair, "%02x", byte);
+        hex += pair;
+    }
+    return hex;
 }

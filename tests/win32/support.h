@@ -170,4 +170,19 @@ void SetClientSize(HWND window, int width, int height);
 // full stop and line break at their end: what the program's log lines are to say.
 std::string SystemsWords(DWORD error);
 
+// The small disk that fills which scripts/with-small-disk.sh mounts for the test run, as a Windows
+// path; empty when there is none (the reason for a skipped test is then in SMALL_DISK_MISSING).
+std::string SmallDiskFolder();
+extern const char SMALL_DISK_MISSING[];
+
+// Writes a file at path until the disk refuses a byte with ERROR_DISK_FULL; false when it did not.
+bool FillDisk(const std::string& path);
+
+// The SHA-256 of bytes in lower-case hexadecimal, from the system's own implementation (CryptoAPI),
+// not the program's.
+std::string SystemSha256(const std::string& bytes);
+
+// The path of zelkorva-cli.exe, which the build puts beside the test executables.
+std::string CliPath();
+
 #endif
