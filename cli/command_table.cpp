@@ -138,8 +138,9 @@ CommandRow Download()
                 Site(),
                 Logger(),
                 NewOnly("save only the datasets that no earlier download's record lists with a file\n"
-                        "(the records under DIR/site=NAME/logger=LOGGER/, without --site under DIR);\n"
-                        "it saves as --all does, and --json gives \"new\" and \"collected\" counts"),
+                        "(the records under DIR/site=NAME/logger=LOGGER/; without --site those in DIR\n"
+                        "and in the folders in it); it saves as --all does, and --json gives the\n"
+                        "counts \"new\" and \"collected\""),
             },
             "Without --ids, --all, --format or --new-only nothing is saved. A repeated id is saved as\n"
             "id_<id>_2.txt and so on.\n"

@@ -436,6 +436,7 @@ std::string PortJson(const PortRun& run)
 
 // The records of earlier downloads, once for each folder the ready ports' are under.
 struct EarlierRecords {
+    int depth;  // of each folder's walk
     std::vector<std::string> folders;
     std::vector<std::unique_ptr<CollectedDatasets>> collected;  // of each folder
 };
@@ -458,7 +459,7 @@ void ShareEarlierRecords(std::vector<std::unique_ptr<PortRun>>* runs, EarlierRec
 void GatherEarlierRecords(EarlierRecords* earlier)
 {
     for (size_t i = 0; i < earlier->folders.size(); ++i)
-        GatherCollectedDatasets(earlier->folders[i], earlier->collected[i].get());
+        GatherCollectedDatasets(earlier->folders[i], earlier->depth, earlier->collected[i].get());
 }
 
 // The download of the ports, each port's folder as if all of options.ports were downloaded: every
@@ -500,6 +501,7 @@ std::vector<std::unique_ptr<PortRun>> DownloadEach(const CliOptions& options, co
     // The earlier records are read while the loggers wake up and send, and what could not be
     // read is said once the progress is over.
     EarlierRecords earlier;
+    earlier.depth = options.site.empty() ? OUTPUT_FOLDER_DEPTH : LOGGER_FOLDER_DEPTH;
     ShareEarlierRecords(&runs, &earlier);
     std::thread gathering(GatherEarlierRecords, &earlier);
     TransferOptions shown = {StderrIsTerminal(), options.quiet, options.verbose, options.wait};

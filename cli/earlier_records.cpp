@@ -73,7 +73,7 @@ void GatherFromRecord(const std::string& path, CollectedDatasets* collected)
 
 }  // namespace
 
-void GatherCollectedDatasets(const std::string& folder, CollectedDatasets* collected)
+void GatherCollectedDatasets(const std::string& folder, int depth, CollectedDatasets* collected)
 {
     FolderEntries entries;
     if (ListFolder(folder.c_str(), KeepEntry, &entries, nullptr) != 0) return;
@@ -81,7 +81,8 @@ void GatherCollectedDatasets(const std::string& folder, CollectedDatasets* colle
     std::sort(entries.records.begin(), entries.records.end());
     std::sort(entries.folders.begin(), entries.folders.end());
     for (const std::string& record : entries.records) GatherFromRecord(folder + "/" + record, collected);
-    for (const std::string& below : entries.folders) GatherCollectedDatasets(folder + "/" + below, collected);
+    if (depth <= 0) return;
+    for (const std::string& below : entries.folders) GatherCollectedDatasets(folder + "/" + below, depth - 1, collected);
 }
 
 void MarkNewDatasets(DownloadRecord* record, const CollectedDatasets& collected)
