@@ -138,15 +138,14 @@ int OpenPortAndFiles(PortRun* run, const CliOptions& options, const std::string&
         // Each download of a site's logger in a folder of its own, made now: the next one in the
         // same second gets the next.
         std::string folder;
-        if (MakeDownloadFolder(LoggerFolder(base, options.site, run->logger), startedMs, &folder, &error) != 0)
-            code = FailOnFile(run, folder, "cannot make the folder", error);
-        else transfer->folder = folder;
+        if (MakeDownloadFolder(LoggerFolder(base, options.site, run->logger), startedMs, &folder, &error) != 0) {
+            CloseSerialLine(&transfer->line);
+            return FailOnFile(run, folder, "cannot make the folder", error);
+        }
+        transfer->folder = folder;
     }
-    if (code != EXIT_OK) {
-        // Said already.
-    } else if ((saving || defaultDump || !options.outputFolder.empty()) &&
-               MakeFolder(transfer->folder.c_str(), &error) != 0) {
-        // A folder that was named is made (or refused) even when nothing is saved into it.
+    // A folder that was named is made (or refused) even when nothing is saved into it.
+    if ((saving || defaultDump || !options.outputFolder.empty()) && MakeFolder(transfer->folder.c_str(), &error) != 0) {
         code = FailOnFile(run, transfer->folder, "cannot make the folder", error);
     } else if (!defaultDump && !options.force && PathExists(record.c_str())) {
         // The record goes beside the dump: one that is there is not replaced without --force.
@@ -523,8 +522,8 @@ std::vector<std::unique_ptr<PortRun>> DownloadEach(const CliOptions& options, co
 
 PortDownload DownloadOf(const PortRun& run)
 {
-    return {run.transfer->port, run.code,   !run.keptDump.empty(), run.summary, run.newDatasets, run.collectedDatasets,
-            PortJson(run)};
+    return {run.transfer->port, run.code, !run.keptDump.empty(), run.summary, run.newDatasets,
+            run.collectedDatasets, PortJson(run)};
 }
 
 }  // namespace

@@ -80,20 +80,24 @@ std::string TakeSite(const std::string& given, CliOptions* options)
     return "";
 }
 
-std::string TakeEvery(const std::string& given, CliOptions* options)
+// A whole number from 1 into *into; the usage error names the option and what it counts.
+static std::string TakeFromOne(const std::string& given, const char* option, const char* counted, int* into)
 {
     long value = 0;
-    if (!ParseDecimal(given, 1, 99999999, &value)) return "--every takes whole seconds from 1, not '" + given + "'";
-    options->everySeconds = (int)value;
+    if (!ParseDecimal(given, 1, 99999999, &value))
+        return std::string(option) + " takes " + counted + " from 1, not '" + given + "'";
+    *into = (int)value;
     return "";
+}
+
+std::string TakeEvery(const std::string& given, CliOptions* options)
+{
+    return TakeFromOne(given, "--every", "whole seconds", &options->everySeconds);
 }
 
 std::string TakeCount(const std::string& given, CliOptions* options)
 {
-    long value = 0;
-    if (!ParseDecimal(given, 1, 99999999, &value)) return "--count takes a number of downloads from 1, not '" + given + "'";
-    options->count = (int)value;
-    return "";
+    return TakeFromOne(given, "--count", "a number of downloads", &options->count);
 }
 
 std::string TakePlotId(const std::string& given, CliOptions* options)
