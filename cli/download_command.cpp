@@ -482,7 +482,9 @@ std::vector<std::unique_ptr<PortRun>> DownloadEach(const CliOptions& options, co
     }
     uint32_t error = 0;
     if (several && MakeFolder(base.c_str(), &error) != 0) {
-        *failure = Error(EXIT_FILE, FileProblem(base, "cannot make the folder", error));
+        std::string problem = FileProblem(base, "cannot make the folder", error);
+        for (std::unique_ptr<PortRun>& run : runs) run->summary = problem;
+        *failure = Error(EXIT_FILE, problem);
         return runs;
     }
 
@@ -518,6 +520,13 @@ std::vector<std::unique_ptr<PortRun>> DownloadEach(const CliOptions& options, co
     // The transfers' counts of arrived bytes go with them.
     ForgetDumpFiles();
     return runs;
+}
+
+int CombinedExitCode(const std::vector<std::unique_ptr<PortRun>>& runs)
+{
+    int code = EXIT_OK;
+    for (const std::unique_ptr<PortRun>& run : runs) code = FirstInPrecedence(code, run->code);
+    return code;
 }
 
 PortDownload DownloadOf(const PortRun& run)
@@ -559,7 +568,5 @@ int RunDownload(const CliOptions& options)
         for (std::unique_ptr<PortRun>& run : runs) run->code = FirstInPrecedence(run->code, EXIT_FILE);
     }
     if (StopRequested) return EXIT_INTERRUPTED;
-    int code = EXIT_OK;
-    for (const std::unique_ptr<PortRun>& run : runs) code = FirstInPrecedence(code, run->code);
-    return code;
+    return CombinedExitCode(runs);
 }
