@@ -80,10 +80,10 @@ ProgramRun DuckDb(const std::string& folder, const std::string& statement)
 TEST(CliFleet, TenSitesOfTenLoggersAreReadByDuckDbInOneStatement)
 {
     ScratchFolder folder;
-    // Names that a query engine takes for numbers unless told not to, and would then give back
-    // otherwise ("4.50" as 4.5): every logger, and a site "7".
-    auto siteName = [](int s) { return s == 7 ? std::string("7") : "site-" + std::to_string(s); };
-    auto loggerName = [](int l) { return std::to_string(l) + ".50"; };
+    // Names of every kind the rule takes, some that a query engine takes for numbers unless told not
+    // to: the even loggers, and a site "7".
+    auto siteName = [](int s) { return s == 7 ? std::string("7") : "site_" + std::to_string(s); };
+    auto loggerName = [](int l) { return l % 2 == 0 ? std::to_string(l) : "Logger-" + std::to_string(l) + ".a"; };
     std::vector<std::unique_ptr<Simulator>> simulators;
     std::map<std::string, long> sent;  // "site\tlogger": the records the simulator sent
     std::vector<std::vector<std::string>> commands;
@@ -118,7 +118,7 @@ TEST(CliFleet, TenSitesOfTenLoggersAreReadByDuckDbInOneStatement)
     }
 
     // Each download in its own folder: the dump, its record and the table.
-    std::string logger = folder / "out/site=7/logger=4.50";
+    std::string logger = folder / "out/site=7/logger=4";
     std::vector<std::string> downloaded = DownloadFolders(logger);
     ASSERT_EQ(downloaded.size(), 1u);
     std::string stamp = downloaded[0].substr(downloaded[0].find('/') + 1);
