@@ -3,6 +3,7 @@
 
 #include "../../common/result_codes.h"
 #include "../../common/steady_clock.h"
+#include "../system_names.h"
 
 void ClearDumpFile(DumpFile* file)
 {
@@ -43,7 +44,7 @@ int32_t CreateDefaultDumpFile(DumpFile* file, const std::string& folder, const s
                               uint32_t* systemError)
 {
     for (int attempt = 1;; ++attempt) {
-        int32_t result = CreateDumpFile(file, folder + "/" + DefaultDumpName(portName, now, attempt), false, systemError);
+        int32_t result = CreateDumpFile(file, JoinPath(folder, DefaultDumpName(portName, now, attempt)), false, systemError);
         if (result != ERR_ALREADY_EXISTS || attempt == 99) return result;
     }
 }

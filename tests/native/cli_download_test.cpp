@@ -226,6 +226,40 @@ TEST(CliDownload, ADownloadWhileTheLoggerIsStillSendingIsRefusedAndOneAfterItSuc
     EXPECT_TRUE(ReadBytes(folder / "third.bin") == ReadBytes(folder / "served.bin"));
 }
 
+// A logger still sending whose bytes stop for a moment (its machine, or the simulator's, busy
+// elsewhere) looks like a quiet line to the check before the wake-up byte; the wake-up pause,
+// in which a logger that was woken says nothing, tells it. The logger is asked by hand and sends
+// unpaced: it can get only a pty's buffer ahead of the reader, so its pause comes while the
+// download reads the line, whatever the time the download takes to start.
+TEST(CliDownload, ALoggerStillSendingIsToldInTheWakeUpPauseWhenItsBytesStopForAMoment)
+{
+    ScratchFolder folder;
+    Simulator simulator({"--unpaced", "--datasets", "7:25:18749:xyz", "--fault", "pause-after:100000:500"});
+    auto askForTheDump = [&] {
+        int line = open(simulator.Slave().c_str(), O_RDWR | O_NOCTTY);
+        bool asked = line >= 0 && write(line, "wr", 2) == 2;
+        if (line >= 0) close(line);
+        return asked;
+    };
+    ASSERT_TRUE(askForTheDump());
+    ProgramRun run = Cli({"download", simulator.Slave(), "--dump", folder / "refused.bin", "-v"});
+    EXPECT_EQ(run.exitCode, 8) << run.err;
+    // The wake-up byte went; the request did not.
+    EXPECT_EQ(Count(run.err, "Wrote 1 bytes to serial port.\n"), 1u) << run.err;
+    const std::string refusal = "zelkorva-cli: the logger is still sending an earlier transfer; wait until it has "
+                                "finished, or switch it off and on, and download again (--wait waits for it)\n";
+    EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), refusal.size())), refusal) << run.err;
+    EXPECT_EQ(FileSize(folder / "refused.bin"), -1);
+
+    // With --wait the line is waited on until it is quiet, and the logger woken again.
+    ASSERT_TRUE(DrainUntilQuiet(simulator.Slave(), 1000));
+    ASSERT_TRUE(askForTheDump());
+    ProgramRun waited = Cli({"download", simulator.Slave(), "--dump", folder / "waited.bin", "--wait"});
+    EXPECT_EQ(waited.exitCode, 0) << waited.err;
+    EXPECT_EQ(Count(waited.err, "waking the logger on "), 2u) << waited.err;
+    EXPECT_EQ(FileSize(folder / "waited.bin"), 149997);
+}
+
 TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
 {
     ScratchFolder folder;
@@ -242,8 +276,7 @@ TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
          ": cannot make the folder: File exists\n"},
         {{"-o", folder / "taken/sub"}, folder / "taken/sub", ": cannot make the folder: Not a directory\n"},
         {{"--dump", folder / "existing.bin"}, folder / "existing.bin", ": cannot make the dump file: File exists\n"},
-        {{"--dump", folder / "missing/d.bin"}, folder / "missing/d.bin",
-         ": cannot make the dump file: No such file or directory\n"},
+        {{"--dump", folder / "taken/d.bin"}, folder / "taken", ": cannot make the folder: File exists\n"},
         // sysfs takes no new files, not even from root.
         {{"-o", "/sys"}, defaultDump, ": cannot make the dump file: Permission denied\n"},
         {{"-o", "/sys", "--ids", "7", "--dump", folder / "b.bin"}, "/sys", ": cannot write in the folder: Permission denied\n"},

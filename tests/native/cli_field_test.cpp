@@ -190,6 +190,10 @@ TEST(CliField, TheOutputFolderIsMadeWithItsParentsAndAFileInItsWayIsToldAlike)
     ProgramRun exported = Cli({"export", FixturePath("logger.bin"), "-o", folder / "d/e", "--ids", "9"});
     EXPECT_EQ(exported.exitCode, 0) << exported.err;
     EXPECT_EQ(ReadBytes(folder / "d/e/id_9.txt"), Fixture("logger/id_9.txt"));
+    // The folders of --dump FILE are made as those of -o are.
+    ProgramRun kept = Cli({"download", simulator.Slave(), "--dump", folder / "f/g/h.bin"});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err;
+    EXPECT_EQ(ReadBytes(folder / "f/g/h.bin"), Fixture("logger.bin"));
 
     WriteBytes(folder / "taken", "a file");
     const std::string said = "zelkorva-cli: " + folder / "taken" + ": cannot make the folder: File exists\n";
@@ -198,6 +202,7 @@ TEST(CliField, TheOutputFolderIsMadeWithItsParentsAndAFileInItsWayIsToldAlike)
         // Named, the folder is made or refused even when nothing is saved into it.
         {"download", simulator.Slave(), "-o", folder / "taken", "--dump", folder / "d.bin"},
         {"export", FixturePath("logger.bin"), "-o", folder / "taken"},
+        {"download", simulator.Slave(), "--dump", folder / "taken/d.bin"},
     };
     for (const std::vector<std::string>& args : commands) {
         SCOPED_TRACE(args[0] + " " + args[args.size() - 1]);
