@@ -82,6 +82,14 @@ TEST(CliData, EachDamageOfTheDataHasItsMessageAndExitCode)
          "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\nid: 7\tfrequency: 50\tsamples: 32\n",
          "zelkorva-cli: the dump is cut off: it ends 2 bytes into a dataset header of 5 bytes: at least 3 bytes are "
          "missing\n"},
+        {"a dump cut 1 byte into a header", fixture.substr(0, 116), {"list", "{dump}"}, nullptr, false, 5,
+         "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\nid: 7\tfrequency: 50\tsamples: 32\n",
+         "zelkorva-cli: the dump is cut off: it ends 1 byte into a dataset header of 5 bytes: at least 4 bytes are "
+         "missing\n"},
+        {"a dump cut 1 byte short of a header's end", fixture.substr(0, 119), {"list", "{dump}"}, nullptr, false, 5,
+         "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\nid: 7\tfrequency: 50\tsamples: 32\n",
+         "zelkorva-cli: the dump is cut off: it ends 4 bytes into a dataset header of 5 bytes: at least 1 byte is "
+         "missing\n"},
         {"random bytes", RANDOM_BYTES, {"list", "{dump}"}, nullptr, false, 5, "id: 91\tfrequency: 225\tsamples: 43\n",
          "zelkorva-cli: id 91 is cut off: 43 of 8127698 bytes arrived\n"},
         {"an empty file listed", "", {"list", "{dump}"}, nullptr, false, 4, "", "zelkorva-cli: the dump is empty\n"},

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
@@ -396,6 +397,50 @@ TEST(CliDownload, SeveralLoggersAreDownloadedAtOnceEachIntoAFolderOfItsOwn)
         EXPECT_NE(run.err.find("summary: " + port + ": received 60005 bytes, 1 dataset (exit code 0)\n"),
                   std::string::npos)
             << run.err;
+    }
+}
+
+// With several ports each line of a port's outcome, its damage and its files names the port.
+TEST(CliDownload, WithSeveralPortsEveryLineOfAPortNamesIt)
+{
+    ScratchFolder folder;
+    WriteBytes(folder / "cut.bin", Fixture("logger.bin").substr(0, 96));
+    Simulator cut({"--unpaced", "--dump-file", folder / "cut.bin"});
+    Simulator whole({"--unpaced", "--dump-file", FixturePath("logger.bin")});
+    const std::string a = cut.Slave(), b = whole.Slave();
+    std::string out = folder / "out", outA = out + "/" + LeafOf(a), outB = out + "/" + LeafOf(b);
+    ASSERT_EQ(mkdir(out.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(outB.c_str(), 0777), 0);
+    WriteBytes(outB + "/id_9.txt", "someone's file");
+    ProgramRun run = Cli({"download", a, b, "-o", out, "--ids", "7,9,99"});
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    std::vector<std::string> dumpsB = DumpFilesIn(outB, b);
+    ASSERT_EQ(dumpsB.size(), 1u);
+    for (const std::string& line : {
+             "zelkorva-cli: " + a + ": id 7 is cut off: 13 of 32 bytes arrived",
+             "zelkorva-cli: " + a + ": no dataset with id 99 in the dump",
+             a + ": wrote " + outA + "/id_7.txt",
+             a + ": wrote " + outA + "/id_9.txt",
+             a + ": wrote " + outA + "/id_7_2.txt",
+             "zelkorva-cli: " + b + ": no dataset with id 99 in the dump",
+             "zelkorva-cli: " + b + ": " + outB + "/id_9.txt: the file exists; --force replaces it",
+             "zelkorva-cli: " + b + ": to replace them from the kept dump, without another transfer: zelkorva-cli export " +
+                 outB + "/" + dumpsB[0] + " -o " + outB + " --ids 9 --force",
+             b + ": wrote " + outB + "/id_7_3.txt",
+         }) {
+        EXPECT_NE(run.err.find("\n" + line + "\n"), std::string::npos) << line << "\nin:\n" << run.err;
+    }
+    // And every other line too, or the line tells the port some other way.
+    size_t start = 0;
+    for (size_t end = run.err.find('\n'); end != std::string::npos; start = end + 1, end = run.err.find('\n', start)) {
+        std::string line = run.err.substr(start, end - start);
+        bool named = false;
+        for (const std::string& port : {a, b}) {
+            for (const char* before : {"", "zelkorva-cli: ", "summary: "})
+                named = named || line.rfind(before + port + ": ", 0) == 0;
+            named = named || line == "waking the logger on " + port;
+        }
+        EXPECT_TRUE(named) << "a line without its port: " << line;
     }
 }
 
