@@ -255,8 +255,9 @@ TEST(CliField, JsonGivesEachPortsOutcomeForScripts)
     ScratchFolder folder;
     Simulator good({"--unpaced", "--dump-file", FixturePath("logger.bin")});
     Simulator silent({"--unpaced", "--fault", "silent"});
-    ProgramRun one = Cli({"download", good.Slave(), "--dump", folder / "one.bin", "-o", folder / "one", "--ids", "9",
-                          "--json"});
+    // A name outside ASCII (in UTF-8, as POSIX systems name files) is the same text in the object.
+    ProgramRun one = Cli({"download", good.Slave(), "--dump", folder / "one.bin", "-o", folder / "m\xC3\xA4tningar",
+                          "--ids", "9", "--json"});
     EXPECT_EQ(one.exitCode, 0) << one.err;
     const char* fixtureDatasets =
         R"([{"id": 7, "frequency": 25, "bytes": 58, "records": 8, "complete": true, "seconds": 0.32},
@@ -268,7 +269,7 @@ TEST(CliField, JsonGivesEachPortsOutcomeForScripts)
                                            {"announced", 120},
                                            {"received", 120},
                                            {"dump", folder / "one.bin"},
-                                           {"files", {folder / "one/id_9.txt"}},
+                                           {"files", {folder / "m\xC3\xA4tningar/id_9.txt"}},
                                            {"datasets", nlohmann::json::parse(fixtureDatasets)}}}}};
     EXPECT_EQ(nlohmann::json::parse(one.out), expected) << one.out;
 
