@@ -23,6 +23,7 @@
 #include "formatted.h"
 #include "messages.h"
 #include "port_names.h"
+#include "system_names.h"
 #include "terminal.h"
 #include "transfer/dump_file.h"
 #include "transfer/interruption.h"
@@ -41,25 +42,30 @@ struct PortRun {
     // For --json.
     std::string keptDump;  // the dump file kept, empty when none
     std::vector<std::string> files;
-    std::string datasets = "[]";
+    DumpSurvey survey;  // its datasets, listed when the object is printed; none when nothing arrived
 };
 
 // Reports a failure of the port ("zelkorva-cli: [PORT: ]text[; advice]") and returns code.
 int Fail(PortRun* run, int code, const std::string& text, const std::string& advice = "")
 {
-    fprintf(stderr, "zelkorva-cli: %s%s%s%s\n", run->label.c_str(), text.c_str(), advice.empty() ? "" : "; ",
-            advice.c_str());
+    Say("zelkorva-cli: %s%s%s%s\n", run->label.c_str(), text.c_str(), advice.empty() ? "" : "; ", advice.c_str());
     run->summary = text;
     return code;
 }
 
-// Reports a file error with the system's reason: "zelkorva-cli: PATH: what: reason".
+// Reports a file error with the system's reason: "zelkorva-cli: [PORT: ]PATH: what: reason".
 int FailOnFile(PortRun* run, const std::string& path, const char* what, uint32_t error)
 {
     std::string text = FileProblem(path, what, error);
-    fprintf(stderr, "zelkorva-cli: %s\n", text.c_str());
+    Say("zelkorva-cli: %s%s\n", run->label.c_str(), text.c_str());
     run->summary = text;
     return EXIT_FILE;
+}
+
+// Says a problem of the port's dump file that is not the end of its run: "zelkorva-cli: [PORT: ]text".
+void SayOfDump(const PortRun* run, const std::string& text)
+{
+    Say("zelkorva-cli: %s%s\n", run->label.c_str(), text.c_str());
 }
 
 // Why the port did not open, the same sentences on every system, and where a way out is known,
@@ -69,7 +75,7 @@ std::string OpenFailureText(const std::string& port, const Failure& opened)
     switch (WhyPortRefused(opened)) {
     case PORT_MISSING: {
         // A device's name given without its folder: the one in the device folder is meant.
-        std::string inDevices = SerialDevFolder() + "/" + port;
+        std::string inDevices = JoinPath(SerialDevFolder(), port);
         if (port.find_first_of("/\\") == std::string::npos && PathExists(inDevices.c_str()))
             return "no such serial port; did you mean " + Quoted(inDevices) + "?";
         return "no such serial port ('zelkorva-cli ports' lists the ports there are)";
@@ -97,12 +103,14 @@ int OpenPortAndFiles(PortRun* run, const CliOptions& options, time_t now)
     Failure opened = OpenSerialLine(&transfer->line, portName);
     if (opened.code != 0) {
         std::string reason = OpenFailureText(transfer->port, opened);
-        fprintf(stderr, "zelkorva-cli: %s: %s\n", portName, reason.c_str());
+        Say("zelkorva-cli: %s: %s\n", portName, reason.c_str());
         run->summary = reason;
         return LinkExitCode(opened);
     }
     bool saving = options.all || options.haveIds;
     bool defaultDump = options.dumpFile.empty();
+    // The folders of --dump FILE are made as those of -o are.
+    std::string dumpFolder = defaultDump ? std::string() : FolderOfPath(options.dumpFile);
     uint32_t error = 0;
     int code = EXIT_OK;
     // A folder that was named is made (or refused) even when nothing is saved into it.
@@ -110,8 +118,10 @@ int OpenPortAndFiles(PortRun* run, const CliOptions& options, time_t now)
         code = FailOnFile(run, transfer->folder, "cannot make the folder", error);
     } else if (defaultDump) {
         if (CreateDefaultDumpFile(&transfer->dumpFile, transfer->folder, PortFileName(transfer->port), now, &error) != 0)
-            code = FailOnFile(run, transfer->folder + "/" + DefaultDumpName(PortFileName(transfer->port), now, 1),
+            code = FailOnFile(run, JoinPath(transfer->folder, DefaultDumpName(PortFileName(transfer->port), now, 1)),
                               "cannot make the dump file", error);
+    } else if (!dumpFolder.empty() && MakeFolder(dumpFolder.c_str(), &error) != 0) {
+        code = FailOnFile(run, dumpFolder, "cannot make the folder", error);
     } else if (CreateDumpFile(&transfer->dumpFile, options.dumpFile, options.force, &error) != 0) {
         code = FailOnFile(run, options.dumpFile, "cannot make the dump file", error);
     } else if (saving && CheckFolderTakesFiles(transfer->folder.c_str(), &error) != 0) {
@@ -190,8 +200,7 @@ TransferReport ReportTransfer(PortRun* run)
     int32_t code = outcome.lineState == LINE_QUIET ? exchange.code : ERR_NO_DATA;
     if (code == 0 && received < total && outcome.halt == HALTED_DUMP_FAILED) {
         const DumpFile* file = &transfer->dumpFile;
-        fprintf(stderr, "zelkorva-cli: %s\n",
-                FileProblem(file->path, "cannot write the dump", file->failure.systemError).c_str());
+        SayOfDump(run, FileProblem(file->path, "cannot write the dump", file->failure.systemError));
         run->dumpFailureSaid = true;
         return Went(Fail(run, EXIT_FILE,
                          Formatted("the transfer stopped after %u of %u bytes", (unsigned)received, (unsigned)total),
@@ -240,39 +249,39 @@ int KeepDumpFile(PortRun* run, bool arrived)
     int code = EXIT_OK;
     if (file->failure.code != 0) {
         // Said already when the failure stopped the transfer.
-        if (!run->dumpFailureSaid)
-            fprintf(stderr, "zelkorva-cli: %s\n",
-                    FileProblem(file->path, "cannot write the dump", file->failure.systemError).c_str());
-        fprintf(stderr, "zelkorva-cli: %s holds the part of the dump written before that\n", Quoted(file->path).c_str());
+        if (!run->dumpFailureSaid) SayOfDump(run, FileProblem(file->path, "cannot write the dump", file->failure.systemError));
+        SayOfDump(run, Quoted(file->path) + " holds the part of the dump written before that");
         code = EXIT_FILE;
     } else {
         Note("%skept the raw dump in %s\n", run->label.c_str(), Quoted(file->path).c_str());
     }
     run->keptDump = file->path;
     if (file->replaceFailure.code != 0) {
-        fprintf(stderr, "zelkorva-cli: %s; the dump is in %s\n",
-                FileProblem(file->replaces, "cannot replace it", file->replaceFailure.systemError).c_str(),
-                Quoted(file->path).c_str());
+        SayOfDump(run, FileProblem(file->replaces, "cannot replace it", file->replaceFailure.systemError) +
+                           "; the dump is in " + Quoted(file->path));
         code = EXIT_FILE;
     }
     return code;
 }
 
 // The way to save refused files from the kept dump without another transfer.
-void SuggestExport(const std::string& dumpPath, const std::string& folder, const std::vector<int>& refusedIds)
+void SuggestExport(const PortRun* run, const std::string& dumpPath, const std::string& folder, const bool refused[256])
 {
     std::string ids;
-    bool listed[256] = {false};
-    for (int id : refusedIds) {
-        if (listed[id & 0xFF]) continue;
-        listed[id & 0xFF] = true;
-        ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    for (int id = 0; id < 256; ++id) {
+        if (refused[id]) ids += (ids.empty() ? "" : ",") + std::to_string(id);
     }
     std::string output = folder == "." ? std::string() : " -o " + Quoted(folder);
-    fprintf(stderr,
-            "zelkorva-cli: to replace them from the kept dump, without another transfer: zelkorva-cli export %s%s "
-            "--ids %s --force\n",
-            Quoted(dumpPath).c_str(), output.c_str(), ids.c_str());
+    SayOfDump(run, "to replace them from the kept dump, without another transfer: zelkorva-cli export " +
+                       Quoted(dumpPath) + output + " --ids " + ids + " --force");
+}
+
+// The port's dump block goes back to the heap; its survey then lists nothing.
+void ReleaseDump(PortRun* run)
+{
+    DumpRelease(run->transfer->outcome.dump.buffer);
+    run->transfer->outcome.dump.buffer = nullptr;
+    run->survey = DumpSurvey();
 }
 
 // Reports the port's transfer, keeps its dump, lists and saves its datasets; returns its exit code.
@@ -286,54 +295,60 @@ int Conclude(PortRun* run, const CliOptions& options, bool several)
     bool arrived = dump.buffer != nullptr && dump.received > 0;
     int files = KeepDumpFile(run, arrived);
     bool dumpWhole = files == EXIT_OK;
-    DumpSurvey survey;
+    DumpSurvey& survey = run->survey;
     SurveyDump(dump.buffer, dump.received, &survey);
-    if (options.json) {
-        run->datasets = DumpDatasetsJson(survey);
-    } else {
+    if (!options.json) {
         if (several) printf("port: %s\n", transfer->port.c_str());
         PrintDatasetLines(survey);
         if (FlushStandardOutput().code != 0) files = EXIT_FILE;
     }
-    size_t datasets = survey.datasets.size();
-    run->summary += Formatted(", %d dataset%s", (int)datasets, datasets == 1 ? "" : "s");
+    run->summary += Formatted(", %zu dataset%s", survey.count, survey.count == 1 ? "" : "s");
     // The dataset a short transfer cut is named; a whole transfer of a dump that is cut off inside
     // means the logger's memory itself is damaged. A transfer that failed gives its own exit code,
     // the cause, rather than the damage it made.
-    int damage = arrived ? CheckDump(survey) : EXIT_OK;
+    int damage = arrived ? CheckDump(survey, run->label) : EXIT_OK;
     int code = report.code != EXIT_OK ? report.code : damage;
     if (options.all || options.haveIds) {
         SaveReport saved;
-        files = FirstInPrecedence(files, SaveDatasets(survey, options, transfer->folder, options.all, &saved));
-        run->files = saved.written;
-        if (!saved.refusedIds.empty() && dumpWhole && arrived)
-            SuggestExport(transfer->dumpFile.path, transfer->folder, saved.refusedIds);
+        saved.keepWritten = options.json;
+        files = FirstInPrecedence(files, SaveDatasets(survey, options, transfer->folder, options.all, run->label, &saved));
+        run->files.swap(saved.written);
+        if (saved.anyRefused && dumpWhole && arrived)
+            SuggestExport(run, transfer->dumpFile.path, transfer->folder, saved.refused);
     }
-    DumpRelease(dump.buffer);
-    transfer->outcome.dump.buffer = nullptr;
+    // The JSON object lists the datasets from the dump itself, once every port has ended.
+    if (!options.json) ReleaseDump(run);
     if (files == EXIT_FILE) run->summary += ", not every file written";
     return FirstInPrecedence(code, files);
 }
 
-// --json: one object for every port, in the order they were named.
+// A name of the system's (a port, a path) as a JSON string, in UTF-8. The command line refused
+// names that cannot be said in UTF-8 before anything was done.
+std::string JsonName(const std::string& name)
+{
+    std::string utf8;
+    return JsonString(NameAsUtf8(name, &utf8) ? utf8 : name);
+}
+
+// --json: one object for every port, in the order they were named, written a port at a time.
 void PrintJson(const std::vector<std::unique_ptr<PortRun>>& runs)
 {
-    std::string text = "{\"ports\": [";
+    printf("{\"ports\": [");
     for (size_t i = 0; i < runs.size(); ++i) {
-        const PortRun& run = *runs[i];
+        PortRun& run = *runs[i];
         const DumpTransfer& dump = run.transfer->outcome.dump;
         // The length is known once all three of its bytes arrived.
         std::string announced = dump.headerBytes < 3 ? "null" : std::to_string(dump.announced);
-        std::string files;
-        for (const std::string& file : run.files) files += (files.empty() ? "" : ", ") + JsonString(file);
-        text += Formatted("%s{\"port\": %s, \"exit\": %d, \"announced\": %s, \"received\": %d, \"dump\": %s, "
-                          "\"files\": [%s], \"datasets\": ",
-                          i > 0 ? ", " : "", JsonString(run.transfer->port).c_str(), run.code, announced.c_str(),
-                          (int)dump.received, run.keptDump.empty() ? "null" : JsonString(run.keptDump).c_str(),
-                          files.c_str());
-        text += run.datasets + "}";
+        printf("%s{\"port\": %s, \"exit\": %d, \"announced\": %s, \"received\": %d, \"dump\": %s, \"files\": [",
+               i > 0 ? ", " : "", JsonName(run.transfer->port).c_str(), run.code, announced.c_str(), (int)dump.received,
+               run.keptDump.empty() ? "null" : JsonName(run.keptDump).c_str());
+        for (size_t f = 0; f < run.files.size(); ++f) printf("%s%s", f > 0 ? ", " : "", JsonName(run.files[f]).c_str());
+        printf("], \"datasets\": ");
+        WriteDumpDatasetsJson(stdout, run.survey);
+        printf("}");
+        ReleaseDump(&run);
     }
-    printf("%s]}\n", text.c_str());
+    printf("]}\n");
 }
 
 int CombinedExitCode(const std::vector<std::unique_ptr<PortRun>>& runs)
@@ -354,7 +369,7 @@ int RunDownload(const CliOptions& options)
     for (const std::string& port : options.ports) {
         std::unique_ptr<PortRun> run(new PortRun);
         run->label = several ? port + ": " : "";
-        run->transfer.reset(new PortTransfer(port, run->label, several ? base + "/" + PortFolderName(port) : base));
+        run->transfer.reset(new PortTransfer(port, run->label, several ? JoinPath(base, PortFolderName(port)) : base));
         runs.push_back(std::move(run));
     }
     uint32_t error = 0;

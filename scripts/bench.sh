@@ -16,7 +16,8 @@
 #  - zelkorva-cli natively: a 1 MiB dump paced at 115200 baud (elapsed against 3 s + N / 11,520 s),
 #    the CPU time of a paced 200 KB download, the export of a 16 MiB dump of 256 datasets as text
 #    and as CSV against cp -r of the files it wrote (the two in turn, nine times each, medians), and
-#    three paced 200 KB downloads at once against one (scripts/bench-cli-parallel.sh);
+#    three paced 200 KB downloads at once against one (scripts/bench-cli-parallel.sh), and the memory
+#    of list, list --json and export of the largest dumps (scripts/bench-cli-memory.sh);
 #  - the README's test command on two cores (taskset -c 0,1), warm: run once, then timed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -161,6 +162,9 @@ rm -f "$out/cli/big.bin"
 
 echo "== zelkorva-cli, native, three paced 200 KB downloads at once against one"
 bash "$root/scripts/bench-cli-parallel.sh" --no-build
+
+echo "== zelkorva-cli, native, the memory of list, list --json and export of the largest dumps"
+bash "$root/scripts/bench-cli-memory.sh" --no-build
 
 # The test command starts and stops a Wine server and an Xvfb of its own on the run's prefix.
 finish

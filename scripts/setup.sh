@@ -11,6 +11,8 @@ packages=(
   wixl msitools osslsigncode openssl zip unzip dpkg-dev lintian man-db jq yq
   # The test of the shell completions the .deb carries, each shell run interactively.
   zsh tmux
+  # The memory benchmark's peak resident sets (scripts/bench-cli-memory.sh).
+  time
 )
 
 missing=()
