@@ -7,6 +7,7 @@
 #include "../common/result_codes.h"
 #include "../data/utc_time.h"
 #include "port_names.h"
+#include "system_names.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ bool SplitLoggerWord(const std::string& word, std::string* port, std::string* na
     *port = equals == std::string::npos ? std::string() : word.substr(0, equals);
     *name = equals == std::string::npos ? word : word.substr(equals + 1);
     return equals != std::string::npos;
-}
-
-std::string ParentOf(const std::string& path)
-{
-    size_t separator = path.find_last_of("/\\");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 
 }  // namespace
@@ -95,18 +90,18 @@ std::string LoggerNameOf(const CliOptions& options, const std::string& port)
 
 std::string LoggerFolder(const std::string& base, const std::string& site, const std::string& logger)
 {
-    return base + "/site=" + site + "/logger=" + logger;
+    return JoinPath(JoinPath(base, "site=" + site), "logger=" + logger);
 }
 
 int32_t MakeDownloadFolder(const std::string& loggerFolder, int64_t startedMs, std::string* folder,
                            uint32_t* systemError)
 {
-    std::string day = loggerFolder + "/date=" + UtcDay(startedMs);
+    std::string day = JoinPath(loggerFolder, "date=" + UtcDay(startedMs));
     *folder = day;
     int32_t result = MakeFolder(day.c_str(), systemError);
     if (result != 0) return result;
     for (int attempt = 1;; ++attempt) {
-        *folder = day + "/" + UtcStamp(startedMs) + (attempt > 1 ? "-" + std::to_string(attempt) : std::string());
+        *folder = JoinPath(day, UtcStamp(startedMs) + (attempt > 1 ? "-" + std::to_string(attempt) : std::string()));
         result = MakeNewFolder(folder->c_str(), systemError);
         if (result != ERR_ALREADY_EXISTS || attempt == MOST_IN_ONE_SECOND) return result;
     }
@@ -114,5 +109,5 @@ int32_t MakeDownloadFolder(const std::string& loggerFolder, int64_t startedMs, s
 
 void RemoveEmptyDownloadFolder(const std::string& folder)
 {
-    if (RemoveEmptyFolder(folder.c_str(), nullptr) == 0) RemoveEmptyFolder(ParentOf(folder).c_str(), nullptr);
+    if (RemoveEmptyFolder(folder.c_str(), nullptr) == 0) RemoveEmptyFolder(FolderOfPath(folder).c_str(), nullptr);
 }

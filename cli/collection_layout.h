@@ -31,7 +31,8 @@ std::string GivenLoggerName(const CliOptions& options, const std::string& port);
 // "COM3-port").
 std::string LoggerNameOf(const CliOptions& options, const std::string& port);
 
-// The folder of all of a logger's downloads: "<base>/site=<site>/logger=<logger>".
+// The folder of all of a logger's downloads: "<base>/site=<site>/logger=<logger>" (joined with the
+// system's separator).
 std::string LoggerFolder(const std::string& base, const std::string& site, const std::string& logger);
 
 // Makes the folder of one download under the logger's folder: "date=<day>/<stamp>" of the

@@ -30,8 +30,8 @@ public:
 CommandLineResult UsageError(const std::string& message, const std::string& command)
 {
     bool known = FindCommand(command) != nullptr;
-    fprintf(stderr, "zelkorva-cli: %s\n%s", message.c_str(), UsageLine(command).c_str());
-    fprintf(stderr, "'zelkorva-cli help%s%s' tells more.\n", known ? " " : "", known ? command.c_str() : "");
+    Say("zelkorva-cli: %s\n%s", message.c_str(), UsageLine(command).c_str());
+    Say("'zelkorva-cli help%s%s' tells more.\n", known ? " " : "", known ? command.c_str() : "");
     return LINE_USAGE_ERROR;
 }
 
@@ -173,7 +173,7 @@ CommandLineResult ParseCommandLine(int argc, char** argv, CommandLine* line)
         }
         return UsageError(ParseProblem(app, error, argc, argv), CommandIn(argc, argv));
     } catch (const CLI::Error& error) {
-        fprintf(stderr, "zelkorva-cli: the commands could not be set up: %s\n", error.what());
+        Say("zelkorva-cli: the commands could not be set up: %s\n", error.what());
         return LINE_FAILED;
     }
 

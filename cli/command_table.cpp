@@ -126,12 +126,13 @@ CommandRow Download()
                       "and a --dump FILE that exists, once the new dump's first bytes are in"),
                 Value("--dump", "FILE", &CliOptions::dumpFile,
                       "the file for the raw dump (default: dump-<port>-<UTC time>.bin in the\n"
-                      "output folder); it must not exist yet, unless --force"),
+                      "output folder; its folder made if missing, as -o's is); it must not exist\n"
+                      "yet, unless --force"),
                 Wait(),
                 Flag("--json", &CliOptions::json,
                      "print one JSON object instead of the lines: {\"ports\": [{\"port\": PORT,\n"
                      "\"exit\": CODE, \"announced\": N, \"received\": N, \"dump\": PATH,\n"
-                     "\"files\": [PATH, ...], \"datasets\": [as list --json]}, ...]}"),
+                     "\"files\": [PATH, ...], \"datasets\": [as list --json]}, ...]}; names in UTF-8"),
                 Verbose(),
                 Quiet(QUIET_HELP),
                 DownloadFormat(),
@@ -146,7 +147,8 @@ CommandRow Download()
             "id_<id>_2.txt and so on.\n"
             "The dump goes to its file as it arrives; a dump file that holds bytes of the dump is never\n"
             "removed. The folder and the dump file are made before the logger is woken, and the line must\n"
-            "have been quiet for a moment: a logger still sending an earlier transfer gives exit code 8.\n"
+            "have been quiet for a moment and stay quiet while the logger wakes up: a logger still\n"
+            "sending an earlier transfer gives exit code 8.\n"
             "When the length arrives and the disk has less room than the dump needs, or when a write to\n"
             "the dump file fails, the transfer stops at once with exit code 6. Ctrl-C (SIGINT, SIGTERM,\n"
             "SIGHUP) stops the transfer; what arrived is kept, listed and saved, with exit code 130 (a\n"
@@ -154,8 +156,9 @@ CommandRow Download()
             "sending the rest of its memory: the message says for how long.\n"
             "With several ports the transfers run at the same time, each port's files go into a folder\n"
             "of its own under DIR named after the port (ttyUSB0, COM10; COM3-port for a name Windows\n"
-            "keeps for a device), each port's list follows a line \"port: PORT\", and one summary line\n"
-            "per port ends the output.\n"
+            "keeps for a device), each port's list follows a line \"port: PORT\", every message about a\n"
+            "port begins with \"PORT: \", and one summary line per port ends the output. A port named\n"
+            "twice (COM3 and com3, a link and the device it points to) is a usage error.\n"
             "Beside every dump goes the download's record, the dump's name ending in .json in place of\n"
             ".bin: the program, the port, the site and logger, the start and end in UTC, the bytes\n"
             "announced and received, the exit code, and the SHA-256 of the dump and of each dataset.\n",
@@ -212,8 +215,9 @@ CommandRow List()
                      "[{\"id\": 7, \"frequency\": 25, \"bytes\": 3200, \"records\": 400, \"complete\": true,\n"
                      "\"seconds\": 16.0}, ...]} (seconds is null for a frequency of 0)"),
             },
-            "An empty dump gives exit code 4, a cut-off one (its last dataset or header cut short) 5.\n", nullptr,
-            RunList};
+            "An empty dump gives exit code 4, a cut-off one (its last dataset or header cut short) 5. A\n"
+            "file larger than a dump can be (16777215 bytes) is refused, with exit code 6.\n",
+            nullptr, RunList};
 }
 
 CommandRow Export()

@@ -1,6 +1,7 @@
 // RunDownload: for each port the line opened, its folder and its dump file made before any byte is
-// sent; the transfers run at once, a thread each (transfer/); then port by port the outcome
-// reported, the datasets listed and saved and the dump kept, on this thread.
+// sent; the transfers run at once, a thread each (transfer/), and the records of earlier downloads
+// are read meanwhile; then port by port the outcome reported, the datasets listed and saved, the
+// dump kept and its record written, on this thread.
 #include "download_command.h"
 
 #include <stdio.h>
@@ -29,6 +30,7 @@
 #include "formatted.h"
 #include "messages.h"
 #include "port_names.h"
+#include "system_names.h"
 #include "terminal.h"
 #include "transfer/dump_file.h"
 #include "transfer/interruption.h"
@@ -48,7 +50,7 @@ struct PortRun {
     // For --json.
     std::string keptDump;  // the dump file kept, empty when none
     std::vector<std::string> files;
-    std::string datasets = "[]";
+    DumpSurvey survey;  // its datasets, listed when the object is printed; none when nothing arrived
     // For its record and the new datasets.
     std::string logger;         // its logger's name in the record, empty for none
     std::string dumpPath;       // the dump file as made (with a default name, where it goes)
@@ -70,23 +72,27 @@ bool SavesEvery(const CliOptions& options)
     return options.all || !options.haveIds;
 }
 
-
 // Reports a failure of the port ("zelkorva-cli: [PORT: ]text[; advice]") and returns code.
 int Fail(PortRun* run, int code, const std::string& text, const std::string& advice = "")
 {
-    fprintf(stderr, "zelkorva-cli: %s%s%s%s\n", run->label.c_str(), text.c_str(), advice.empty() ? "" : "; ",
-            advice.c_str());
+    Say("zelkorva-cli: %s%s%s%s\n", run->label.c_str(), text.c_str(), advice.empty() ? "" : "; ", advice.c_str());
     run->summary = text;
     return code;
 }
 
-// Reports a file error with the system's reason: "zelkorva-cli: PATH: what: reason".
+// Reports a file error with the system's reason: "zelkorva-cli: [PORT: ]PATH: what: reason".
 int FailOnFile(PortRun* run, const std::string& path, const char* what, uint32_t error)
 {
     std::string text = FileProblem(path, what, error);
-    fprintf(stderr, "zelkorva-cli: %s\n", text.c_str());
+    Say("zelkorva-cli: %s%s\n", run->label.c_str(), text.c_str());
     run->summary = text;
     return EXIT_FILE;
+}
+
+// Says a problem of the port's dump file that is not the end of its run: "zelkorva-cli: [PORT: ]text".
+void SayOfDump(const PortRun* run, const std::string& text)
+{
+    Say("zelkorva-cli: %s%s\n", run->label.c_str(), text.c_str());
 }
 
 // Why the port did not open, the same sentences on every system, and where a way out is known,
@@ -96,7 +102,7 @@ std::string OpenFailureText(const std::string& port, const Failure& opened)
     switch (WhyPortRefused(opened)) {
     case PORT_MISSING: {
         // A device's name given without its folder: the one in the device folder is meant.
-        std::string inDevices = SerialDevFolder() + "/" + port;
+        std::string inDevices = JoinPath(SerialDevFolder(), port);
         if (port.find_first_of("/\\") == std::string::npos && PathExists(inDevices.c_str()))
             return "no such serial port; did you mean " + Quoted(inDevices) + "?";
         return "no such serial port ('zelkorva-cli ports' lists the ports there are)";
@@ -125,12 +131,14 @@ int OpenPortAndFiles(PortRun* run, const CliOptions& options, const std::string&
     Failure opened = OpenSerialLine(&transfer->line, portName);
     if (opened.code != 0) {
         std::string reason = OpenFailureText(transfer->port, opened);
-        fprintf(stderr, "zelkorva-cli: %s: %s\n", portName, reason.c_str());
+        Say("zelkorva-cli: %s: %s\n", portName, reason.c_str());
         run->summary = reason;
         return LinkExitCode(opened);
     }
     bool saving = Saves(options);
     bool defaultDump = options.dumpFile.empty();
+    // The folders of --dump FILE are made as those of -o are.
+    std::string dumpFolder = defaultDump ? std::string() : FolderOfPath(options.dumpFile);
     std::string record = defaultDump ? std::string() : RecordPathForDump(options.dumpFile);
     uint32_t error = 0;
     int code = EXIT_OK;
@@ -152,8 +160,10 @@ int OpenPortAndFiles(PortRun* run, const CliOptions& options, const std::string&
         code = Fail(run, EXIT_FILE, Quoted(record) + ": the file exists; --force replaces it");
     } else if (defaultDump) {
         if (CreateDefaultDumpFile(&transfer->dumpFile, transfer->folder, PortFileName(transfer->port), now, &error) != 0)
-            code = FailOnFile(run, transfer->folder + "/" + DefaultDumpName(PortFileName(transfer->port), now, 1),
+            code = FailOnFile(run, JoinPath(transfer->folder, DefaultDumpName(PortFileName(transfer->port), now, 1)),
                               "cannot make the dump file", error);
+    } else if (!dumpFolder.empty() && MakeFolder(dumpFolder.c_str(), &error) != 0) {
+        code = FailOnFile(run, dumpFolder, "cannot make the folder", error);
     } else if (CreateDumpFile(&transfer->dumpFile, options.dumpFile, options.force, &error) != 0) {
         code = FailOnFile(run, options.dumpFile, "cannot make the dump file", error);
     } else if (saving && CheckFolderTakesFiles(transfer->folder.c_str(), &error) != 0) {
@@ -236,8 +246,7 @@ TransferReport ReportTransfer(PortRun* run)
     int32_t code = outcome.lineState == LINE_QUIET ? exchange.code : ERR_NO_DATA;
     if (code == 0 && received < total && outcome.halt == HALTED_DUMP_FAILED) {
         const DumpFile* file = &transfer->dumpFile;
-        fprintf(stderr, "zelkorva-cli: %s\n",
-                FileProblem(file->path, "cannot write the dump", file->failure.systemError).c_str());
+        SayOfDump(run, FileProblem(file->path, "cannot write the dump", file->failure.systemError));
         run->dumpFailureSaid = true;
         return Went(Fail(run, EXIT_FILE,
                          Formatted("the transfer stopped after %u of %u bytes", (unsigned)received, (unsigned)total),
@@ -286,73 +295,73 @@ int KeepDumpFile(PortRun* run, bool arrived)
     int code = EXIT_OK;
     if (file->failure.code != 0) {
         // Said already when the failure stopped the transfer.
-        if (!run->dumpFailureSaid)
-            fprintf(stderr, "zelkorva-cli: %s\n",
-                    FileProblem(file->path, "cannot write the dump", file->failure.systemError).c_str());
-        fprintf(stderr, "zelkorva-cli: %s holds the part of the dump written before that\n", Quoted(file->path).c_str());
+        if (!run->dumpFailureSaid) SayOfDump(run, FileProblem(file->path, "cannot write the dump", file->failure.systemError));
+        SayOfDump(run, Quoted(file->path) + " holds the part of the dump written before that");
         code = EXIT_FILE;
     } else {
         Note("%skept the raw dump in %s\n", run->label.c_str(), Quoted(file->path).c_str());
     }
     run->keptDump = file->path;
     if (file->replaceFailure.code != 0) {
-        fprintf(stderr, "zelkorva-cli: %s; the dump is in %s\n",
-                FileProblem(file->replaces, "cannot replace it", file->replaceFailure.systemError).c_str(),
-                Quoted(file->path).c_str());
+        SayOfDump(run, FileProblem(file->replaces, "cannot replace it", file->replaceFailure.systemError) +
+                           "; the dump is in " + Quoted(file->path));
         code = EXIT_FILE;
     }
     return code;
 }
 
 // The way to save refused files from the kept dump without another transfer.
-void SuggestExport(const std::string& dumpPath, const std::string& folder, const std::vector<int>& refusedIds)
+void SuggestExport(const PortRun* run, const std::string& dumpPath, const std::string& folder, const bool refused[256])
 {
     std::string ids;
-    bool listed[256] = {false};
-    for (int id : refusedIds) {
-        if (listed[id & 0xFF]) continue;
-        listed[id & 0xFF] = true;
-        ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    for (int id = 0; id < 256; ++id) {
+        if (refused[id]) ids += (ids.empty() ? "" : ",") + std::to_string(id);
     }
     std::string output = folder == "." ? std::string() : " -o " + Quoted(folder);
-    fprintf(stderr,
-            "zelkorva-cli: to replace them from the kept dump, without another transfer: zelkorva-cli export %s%s "
-            "--ids %s --force\n",
-            Quoted(dumpPath).c_str(), output.c_str(), ids.c_str());
+    SayOfDump(run, "to replace them from the kept dump, without another transfer: zelkorva-cli export " +
+                       Quoted(dumpPath) + output + " --ids " + ids + " --force");
+}
+
+// The port's dump block goes back to the heap; its survey then lists nothing.
+void ReleaseDump(PortRun* run)
+{
+    DumpRelease(run->transfer->outcome.dump.buffer);
+    run->transfer->outcome.dump.buffer = nullptr;
+    run->survey = DumpSurvey();
 }
 
 // Where --format tidy puts the table: into the download's own folder with --site, else beside the
 // dump, "samples-<port>-<UTC time>.csv" (a default dump's name, "dump-" and ".bin" replaced).
 std::string TidyPath(const PortRun& run, const CliOptions& options, int64_t startedMs)
 {
-    if (!options.site.empty()) return run.transfer->folder + "/" + TIDY_FILE_NAME;
-    size_t separator = run.dumpPath.find_last_of("/\\");
-    std::string folder = separator == std::string::npos ? "." : run.dumpPath.substr(0, separator);
-    std::string name = separator == std::string::npos ? run.dumpPath : run.dumpPath.substr(separator + 1);
+    if (!options.site.empty()) return JoinPath(run.transfer->folder, TIDY_FILE_NAME);
+    std::string folder = FolderOfPath(run.dumpPath);
+    std::string name = folder.empty() ? run.dumpPath : run.dumpPath.substr(folder.size());
+    while (!name.empty() && (name[0] == '/' || name[0] == '\\')) name.erase(0, 1);
     const std::string start = "dump-", end = ".bin";
     if (options.dumpFile.empty() && name.size() > start.size() + end.size() && name.compare(0, start.size(), start) == 0)
         name = "samples-" + name.substr(start.size(), name.size() - start.size() - end.size()) + ".csv";
     else name = "samples-" + PortFileName(run.transfer->port) + "-" + UtcStamp(startedMs) + ".csv";
-    return folder + "/" + name;
+    return JoinPath(folder, name);
 }
 
 // Saves what is to be saved of the dump; the record learns which file each dataset went into and,
 // with --new-only, the run what was new.
-int SaveOfDownload(PortRun* run, const CliOptions& options, const DumpSurvey& survey, DownloadRecord* record,
-                   int64_t startedMs, SaveReport* saved)
+int SaveOfDownload(PortRun* run, const CliOptions& options, DownloadRecord* record, int64_t startedMs,
+                   SaveReport* saved)
 {
     bool every = SavesEvery(options);
     std::vector<bool> chosen;
     int newDatasets = 0, collected = 0;
-    for (size_t i = 0; i < survey.datasets.size(); ++i) {
-        bool asked = every || options.selected[survey.datasets[i].id & 0xFF];
-        bool isNew = record->datasets[i].isNew == 1;
+    for (const RecordedDataset& dataset : record->datasets) {
+        bool asked = every || options.selected[dataset.id & 0xFF];
+        bool isNew = dataset.isNew == 1;
         if (asked) ++(isNew ? newDatasets : collected);
         chosen.push_back(asked && (isNew || !options.newOnly));
     }
-    int code = SaveChosenDatasets(survey, options, run->transfer->folder, chosen, TidyPath(*run, options, startedMs),
-                                  !every, saved);
-    for (size_t i = 0; i < record->datasets.size(); ++i) record->datasets[i].file = saved->fileOf[i];
+    saved->recorded = &record->datasets;
+    int code = SaveChosenDatasets(run->survey, options, run->transfer->folder, chosen, TidyPath(*run, options, startedMs),
+                                  !every, run->label, saved);
     if (options.newOnly) {
         run->newDatasets = newDatasets;
         run->collectedDatasets = collected;
@@ -375,31 +384,29 @@ int Conclude(PortRun* run, const CliOptions& options, bool several, int64_t star
     bool arrived = dump.buffer != nullptr && dump.received > 0;
     int files = KeepDumpFile(run, arrived);
     bool dumpWhole = files == EXIT_OK;
-    DumpSurvey survey;
+    DumpSurvey& survey = run->survey;
     SurveyDump(dump.buffer, dump.received, &survey);
-    if (options.json) {
-        run->datasets = DumpDatasetsJson(survey);
-    } else {
+    if (!options.json) {
         if (several) printf("port: %s\n", transfer->port.c_str());
         PrintDatasetLines(survey);
         if (FlushStandardOutput().code != 0) files = EXIT_FILE;
     }
-    size_t datasets = survey.datasets.size();
-    run->summary += Formatted(", %d dataset%s", (int)datasets, datasets == 1 ? "" : "s");
+    run->summary += Formatted(", %zu dataset%s", survey.count, survey.count == 1 ? "" : "s");
     // The dataset a short transfer cut is named; a whole transfer of a dump that is cut off inside
     // means the logger's memory itself is damaged. A transfer that failed gives its own exit code,
     // the cause, rather than the damage it made.
-    int damage = arrived ? CheckDump(survey) : EXIT_OK;
+    int damage = arrived ? CheckDump(survey, run->label) : EXIT_OK;
     int code = report.code != EXIT_OK ? report.code : damage;
     DownloadRecord record = StartPortRecord(transfer->port, options.site, run->logger, startedMs);
     DescribeDump(&record, dump.buffer, dump.received);
     MarkNewDatasets(&record, *run->collected);
     if (Saves(options)) {
         SaveReport saved;
-        files = FirstInPrecedence(files, SaveOfDownload(run, options, survey, &record, startedMs, &saved));
-        run->files = saved.written;
-        if (!saved.refusedIds.empty() && dumpWhole && arrived)
-            SuggestExport(transfer->dumpFile.path, transfer->folder, saved.refusedIds);
+        saved.keepWritten = options.json;
+        files = FirstInPrecedence(files, SaveOfDownload(run, options, &record, startedMs, &saved));
+        run->files.swap(saved.written);
+        if (saved.anyRefused && dumpWhole && arrived)
+            SuggestExport(run, transfer->dumpFile.path, transfer->folder, saved.refused);
     }
     if (arrived) {
         record.endedMs = transfer->outcome.endedMs;
@@ -407,30 +414,57 @@ int Conclude(PortRun* run, const CliOptions& options, bool several, int64_t star
         record.received = dump.received;
         if (transfer->dumpFile.failure.code != 0) DigestDumpFile(&record, run->keptDump);
         record.exitCode = FirstInPrecedence(code, files);
-        files = FirstInPrecedence(files, WritePortRecord(record, run->keptDump));
+        files = FirstInPrecedence(files, WritePortRecord(record, run->keptDump, run->label));
     }
-    DumpRelease(dump.buffer);
-    transfer->outcome.dump.buffer = nullptr;
+    // The JSON object lists the datasets from the dump itself, once every port has ended.
+    if (!options.json) ReleaseDump(run);
     if (files == EXIT_FILE) run->summary += ", not every file written";
     return FirstInPrecedence(code, files);
 }
 
-// --json: the object of one port; with --new-only its counts of new and collected datasets too.
-std::string PortJson(const PortRun& run)
+// A name of the system's (a port, a path) as a JSON string, in UTF-8. The command line refused
+// names that cannot be said in UTF-8 before anything was done.
+std::string JsonName(const std::string& name)
 {
-    const DumpTransfer& dump = run.transfer->outcome.dump;
+    std::string utf8;
+    return JsonString(NameAsUtf8(name, &utf8) ? utf8 : name);
+}
+
+// --json: the object of one port, with --new-only its counts of new and collected datasets too;
+// its dump is released once its datasets are listed.
+void PrintPortJson(PortRun* run)
+{
+    const DumpTransfer& dump = run->transfer->outcome.dump;
     // The length is known once all three of its bytes arrived.
     std::string announced = dump.headerBytes < 3 ? "null" : std::to_string(dump.announced);
-    std::string files;
-    for (const std::string& file : run.files) files += (files.empty() ? "" : ", ") + JsonString(file);
-    std::string counts = run.newDatasets < 0 ? std::string()
-                                             : Formatted("\"new\": %d, \"collected\": %d, ", run.newDatasets,
-                                                         run.collectedDatasets);
-    return Formatted("{\"port\": %s, \"exit\": %d, \"announced\": %s, \"received\": %d, \"dump\": %s, "
-                     "\"files\": [%s], %s\"datasets\": ",
-                     JsonString(run.transfer->port).c_str(), run.code, announced.c_str(), (int)dump.received,
-                     run.keptDump.empty() ? "null" : JsonString(run.keptDump).c_str(), files.c_str(), counts.c_str()) +
-           run.datasets + "}";
+    printf("{\"port\": %s, \"exit\": %d, \"announced\": %s, \"received\": %d, \"dump\": %s, \"files\": [",
+           JsonName(run->transfer->port).c_str(), run->code, announced.c_str(), (int)dump.received,
+           run->keptDump.empty() ? "null" : JsonName(run->keptDump).c_str());
+    for (size_t f = 0; f < run->files.size(); ++f) printf("%s%s", f > 0 ? ", " : "", JsonName(run->files[f]).c_str());
+    printf("], ");
+    if (run->newDatasets >= 0) printf("\"new\": %d, \"collected\": %d, ", run->newDatasets, run->collectedDatasets);
+    printf("\"datasets\": ");
+    WriteDumpDatasetsJson(stdout, run->survey);
+    printf("}");
+    ReleaseDump(run);
+}
+
+// --json: one object for every port, in the order they were named, written a port at a time.
+void PrintJson(const std::vector<std::unique_ptr<PortRun>>& runs)
+{
+    printf("{\"ports\": [");
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (i > 0) printf(", ");
+        PrintPortJson(runs[i].get());
+    }
+    printf("]}\n");
+}
+
+int CombinedExitCode(const std::vector<std::unique_ptr<PortRun>>& runs)
+{
+    int code = EXIT_OK;
+    for (const std::unique_ptr<PortRun>& run : runs) code = FirstInPrecedence(code, run->code);
+    return code;
 }
 
 // The records of earlier downloads, once for each folder the ready ports' are under.
@@ -462,7 +496,8 @@ void GatherEarlierRecords(EarlierRecords* earlier)
 }
 
 // The download of the ports, each port's folder as if all of options.ports were downloaded: every
-// message said but the summary lines, and no JSON printed.
+// message said but the summary lines, and no JSON printed. *failure is the exit code when the
+// output folder of several ports cannot be made, and nothing is downloaded.
 std::vector<std::unique_ptr<PortRun>> DownloadEach(const CliOptions& options, const std::vector<std::string>& ports,
                                                   int* failure)
 {
@@ -474,7 +509,7 @@ std::vector<std::unique_ptr<PortRun>> DownloadEach(const CliOptions& options, co
     for (const std::string& port : ports) {
         std::unique_ptr<PortRun> run(new PortRun);
         run->label = several ? port + ": " : "";
-        run->transfer.reset(new PortTransfer(port, run->label, several ? base + "/" + PortFolderName(port) : base));
+        run->transfer.reset(new PortTransfer(port, run->label, several ? JoinPath(base, PortFolderName(port)) : base));
         bool named = !options.site.empty() || !GivenLoggerName(options, port).empty();
         run->logger = named ? LoggerNameOf(options, port) : std::string();
         run->earlierFolder = options.site.empty() ? base : LoggerFolder(base, options.site, run->logger);
@@ -509,7 +544,7 @@ std::vector<std::unique_ptr<PortRun>> DownloadEach(const CliOptions& options, co
     if (!ready.empty()) RunPortTransfers(ready, shown, &StopRequested);
     gathering.join();
     for (const std::unique_ptr<CollectedDatasets>& collected : earlier.collected) {
-        for (const std::string& line : collected->unreadable) fputs(line.c_str(), stderr);
+        for (const std::string& line : collected->unreadable) Say("%s", line.c_str());
     }
     for (std::unique_ptr<PortRun>& run : runs) {
         if (!run->ready) continue;
@@ -522,19 +557,6 @@ std::vector<std::unique_ptr<PortRun>> DownloadEach(const CliOptions& options, co
     return runs;
 }
 
-int CombinedExitCode(const std::vector<std::unique_ptr<PortRun>>& runs)
-{
-    int code = EXIT_OK;
-    for (const std::unique_ptr<PortRun>& run : runs) code = FirstInPrecedence(code, run->code);
-    return code;
-}
-
-PortDownload DownloadOf(const PortRun& run)
-{
-    return {run.transfer->port, run.code, !run.keptDump.empty(), run.summary, run.newDatasets,
-            run.collectedDatasets, PortJson(run)};
-}
-
 }  // namespace
 
 std::vector<PortDownload> DownloadPorts(const CliOptions& options, const std::vector<std::string>& ports)
@@ -542,9 +564,17 @@ std::vector<PortDownload> DownloadPorts(const CliOptions& options, const std::ve
     int failure = EXIT_OK;
     std::vector<std::unique_ptr<PortRun>> runs = DownloadEach(options, ports, &failure);
     std::vector<PortDownload> downloads;
-    for (const std::unique_ptr<PortRun>& run : runs) {
-        downloads.push_back(DownloadOf(*run));
-        if (failure != EXIT_OK) downloads.back().code = failure;
+    for (std::unique_ptr<PortRun>& run : runs) {
+        if (failure != EXIT_OK) run->code = failure;
+        downloads.push_back({run->transfer->port, run->code, !run->keptDump.empty(), run->summary, run->newDatasets,
+                             run->collectedDatasets});
+        // One object a line for each port.
+        if (options.json) {
+            PrintPortJson(run.get());
+            printf("\n");
+        } else {
+            ReleaseDump(run.get());
+        }
     }
     return downloads;
 }
@@ -555,11 +585,7 @@ int RunDownload(const CliOptions& options)
     std::vector<std::unique_ptr<PortRun>> runs = DownloadEach(options, options.ports, &failure);
     if (failure != EXIT_OK) return failure;
     bool several = options.ports.size() > 1;
-    if (options.json) {
-        std::string text = "{\"ports\": [";
-        for (size_t i = 0; i < runs.size(); ++i) text += (i > 0 ? ", " : "") + PortJson(*runs[i]);
-        printf("%s]}\n", text.c_str());
-    }
+    if (options.json) PrintJson(runs);
     if (several) {
         for (const std::unique_ptr<PortRun>& run : runs)
             Note("summary: %s%s (exit code %d)\n", run->label.c_str(), run->summary.c_str(), run->code);

@@ -19,12 +19,12 @@ struct PortDownload {
     std::string summary;   // what became of it, as the summary line says it after the port
     int newDatasets;       // with --new-only, the datasets that were new; -1 otherwise
     int collectedDatasets; // and those collected before; -1 otherwise
-    std::string json;      // its object as --json gives it
 };
 
-// The download of ports (some of options.ports) as RunDownload makes it, every message but the
-// summary lines and the JSON object said: each port's folder as if all of options.ports were
-// downloaded at once. Catches interruptions first.
+// The download of ports (some of options.ports) as RunDownload makes it, every message said but
+// the summary lines, each port's folder as if all of options.ports were downloaded at once; with
+// --json each port's object on a line of its own (as download --json gives it), in place of the
+// one object of all. Catches interruptions first.
 std::vector<PortDownload> DownloadPorts(const CliOptions& options, const std::vector<std::string>& ports);
 
 #endif

@@ -43,12 +43,12 @@ void DigestDumpFile(DownloadRecord* record, const std::string& path)
     if (result == 0) snprintf(record->sha256, sizeof record->sha256, "%s", digest);
 }
 
-int WritePortRecord(const DownloadRecord& record, const std::string& dumpPath)
+int WritePortRecord(const DownloadRecord& record, const std::string& dumpPath, const std::string& label)
 {
     std::string path = RecordPathForDump(dumpPath);
     uint32_t error = 0;
     if (WriteDownloadRecord(path, record, &error) == 0) return EXIT_OK;
-    return Error(EXIT_FILE, FileProblem(path, "cannot write the record", error));
+    return Error(EXIT_FILE, label + FileProblem(path, "cannot write the record", error));
 }
 
 std::string NewAndCollectedText(int newDatasets, int collectedDatasets)

@@ -20,8 +20,8 @@ DownloadRecord StartPortRecord(const std::string& port, const std::string& site,
 void DigestDumpFile(DownloadRecord* record, const std::string& path);
 
 // Writes the record beside the dump at dumpPath (RecordPathForDump). EXIT_OK, or EXIT_FILE with
-// the system's reason said on standard error.
-int WritePortRecord(const DownloadRecord& record, const std::string& dumpPath);
+// the system's reason said on standard error after label ("PORT: " with several ports).
+int WritePortRecord(const DownloadRecord& record, const std::string& dumpPath, const std::string& label);
 
 // "3 new datasets, 5 already collected" ("1 new dataset").
 std::string NewAndCollectedText(int newDatasets, int collectedDatasets);

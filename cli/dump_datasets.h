@@ -1,5 +1,7 @@
 // What list, export and the download do alike with the datasets of a dump: read a saved one, list
 // every record the program's way, say what is wrong with the dump, and save the datasets chosen.
+// However many records a dump holds, they are walked through, never gathered: the memory used is
+// the dump's own and a few megabytes.
 #ifndef ZELKORVA_CLI_DUMP_DATASETS_H
 #define ZELKORVA_CLI_DUMP_DATASETS_H
 
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../data/download_record.h"
 #include "../data/dump_survey.h"
 #include "cli_options.h"
 
@@ -25,9 +28,10 @@ struct SavedDump {
 
 // Reads the whole saved dump at path into dump and surveys every record of it into survey; EXIT_OK,
 // or the exit code said on standard error when it cannot be read: EXIT_FILE with the system's
-// reason ("File too large" for a file larger than a dump can be, found from its size before
-// anything is read, or for a stream without a size as soon as it passes that), EXIT_OTHER when
-// there is not the memory to hold it.
+// reason, or for a file larger than a dump can be (LARGEST_DUMP_BYTES: "PATH: not a dump: N bytes,
+// a dump holds at most 16777215"), found from its size before anything is read, or for a stream
+// without a size as soon as it passes that ("more than 16777215 bytes"); EXIT_OTHER when there is
+// not the memory to hold it.
 int ReadSavedDump(const std::string& path, SavedDump* dump, DumpSurvey* survey);
 
 // ReadSavedDump for the commands that act on datasets (export, plot): EXIT_OK, or the code to end
@@ -38,33 +42,40 @@ int ReadDatasetsOfSavedDump(const std::string& path, SavedDump* dump, DumpSurvey
 void PrintDatasetLines(const DumpSurvey& survey);
 
 // Says on standard error when the dump is empty or cut off: the dataset whose payload the end cuts
-// ("id 7 is cut off: 13 of 32 bytes arrived"), or a last header of fewer than 5 bytes.
-// EXIT_NO_DATA, EXIT_SHORT_TRANSFER, or EXIT_OK.
-int CheckDump(const DumpSurvey& survey);
+// ("id 7 is cut off: 13 of 32 bytes arrived"), or a last header of fewer than 5 bytes; label
+// ("PORT: " with several ports, else "") after "zelkorva-cli: ". EXIT_NO_DATA,
+// EXIT_SHORT_TRANSFER, or EXIT_OK.
+int CheckDump(const DumpSurvey& survey, const std::string& label = "");
 
-// What a save did: the files written, and the ids whose files were left as they were because they
-// exist (and --force was not given).
+// What a save did: the files written (when keepWritten), and the ids whose files were left as
+// they were because they exist (and --force was not given).
 struct SaveReport {
+    bool keepWritten = false;
     std::vector<std::string> written;
-    std::vector<int> refusedIds;
-    std::vector<std::string> fileOf;  // per dataset of the survey, the file its samples went into; "" for none
+    bool refused[256] = {false};
+    bool anyRefused = false;
+    // When not null, the download's record of the dump: each dataset written gets its file there,
+    // the dataset at a record's place in the dump the entry at that place.
+    std::vector<RecordedDataset>* recorded = nullptr;
 };
 
 // Saves the chosen datasets (every one with all, else those options.selected names) into folder
-// in options.format (tidy: all in folder/samples.csv), the folder made first. A file that exists is left as it is unless
-// options.force, and reported. Says which ids asked for are not in the dump. Returns the first in
-// precedence of EXIT_FILE (a file not written) and EXIT_IDS_MISSING (the others are still saved),
-// or EXIT_OK. report (may be null) gets what was done.
+// in options.format (tidy: all into folder/samples.csv), the folder made first. A file that exists is left as it is unless
+// options.force, and reported. Says which ids asked for are not in the dump. Every line it says
+// carries label ("PORT: " with several ports, else ""). Returns the first in precedence of
+// EXIT_FILE (a file not written) and EXIT_IDS_MISSING (the others are still saved), or EXIT_OK.
+// report (may be null) gets what was done.
 int SaveDatasets(const DumpSurvey& survey, const CliOptions& options, const std::string& folder, bool all,
-                 SaveReport* report = nullptr);
+                 const std::string& label = "", SaveReport* report = nullptr);
 
-// SaveDatasets of the datasets whose chosen entry is true (one per dataset of the survey), the
-// others left out: every file named by its dataset's place among the dump's datasets with its id
-// (id_7_2.txt for the second, whether or not the first is saved). With options.format "tidy" their
-// rows go into the one file tidyPath, which is not made when none is chosen. idsAsked: say which of
-// options.selected are not in the dump.
+// SaveDatasets of the datasets whose chosen entry is true (one per record of the dump, in its
+// order), the others left out: every file named by its dataset's place among the dump's datasets
+// with its id (id_7_2.txt for the second, whether or not the first is saved). With options.format
+// "tidy" their rows go into the one file tidyPath, which is not made when none is chosen. idsAsked:
+// say which of options.selected are not in the dump.
 int SaveChosenDatasets(const DumpSurvey& survey, const CliOptions& options, const std::string& folder,
-                       const std::vector<bool>& chosen, const std::string& tidyPath, bool idsAsked, SaveReport* report);
+                       const std::vector<bool>& chosen, const std::string& tidyPath, bool idsAsked,
+                       const std::string& label, SaveReport* report);
 
 // The name of the tidy table of export and of a download's own folder.
 extern const char TIDY_FILE_NAME[];  // "samples.csv"

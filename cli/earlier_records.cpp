@@ -10,6 +10,7 @@
 #include "../common/files.h"
 #include "../data/record_reader.h"
 #include "messages.h"
+#include "system_names.h"
 
 namespace {
 
@@ -80,9 +81,9 @@ void GatherCollectedDatasets(const std::string& folder, int depth, CollectedData
     // In the order of their names, whatever order the system lists them in.
     std::sort(entries.records.begin(), entries.records.end());
     std::sort(entries.folders.begin(), entries.folders.end());
-    for (const std::string& record : entries.records) GatherFromRecord(folder + "/" + record, collected);
+    for (const std::string& record : entries.records) GatherFromRecord(JoinPath(folder, record), collected);
     if (depth <= 0) return;
-    for (const std::string& below : entries.folders) GatherCollectedDatasets(folder + "/" + below, depth - 1, collected);
+    for (const std::string& below : entries.folders) GatherCollectedDatasets(JoinPath(folder, below), depth - 1, collected);
 }
 
 void MarkNewDatasets(DownloadRecord* record, const CollectedDatasets& collected)

@@ -3,9 +3,12 @@
 
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "../common/files.h"
+#include "formatted.h"
+#include "terminal.h"
 
 // The first failed write to standard output; no failure while none has failed.
 static Failure StandardOutputFailure = {"", 0, 0};
@@ -13,8 +16,24 @@ static bool Quiet = false;
 
 int Error(int code, const std::string& message)
 {
-    fprintf(stderr, "zelkorva-cli: %s\n", message.c_str());
+    WriteToStandardError("zelkorva-cli: " + message + "\n");
     return code;
+}
+
+void Say(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = FormattedList(format, arguments);
+    va_end(arguments);
+    WriteToStandardError(text);
+}
+
+void EndForLackOfMemory()
+{
+    // Written without a block of its own: there may be none to be had.
+    fputs("zelkorva-cli: not enough memory\n", stderr);
+    _Exit(1);
 }
 
 void SetQuiet(bool quiet)
@@ -32,8 +51,9 @@ void Note(const char* format, ...)
     if (Quiet) return;
     va_list arguments;
     va_start(arguments, format);
-    vfprintf(stderr, format, arguments);
+    std::string text = FormattedList(format, arguments);
     va_end(arguments);
+    WriteToStandardError(text);
 }
 
 std::string Quoted(const std::string& word)
@@ -61,6 +81,7 @@ std::string SystemReason(uint32_t systemError)
 
 std::string FileProblem(const std::string& path, const char* what, uint32_t systemError)
 {
+    if (IsLackOfMemory(systemError)) EndForLackOfMemory();
     return Quoted(path) + ": " + what + ": " + SystemReason(systemError);
 }
 
@@ -69,7 +90,7 @@ Failure FlushStandardOutput()
     uint32_t error = 0;
     int32_t result = FlushStream(stdout, &error);
     if (result == 0 || StandardOutputFailure.code != 0) return StandardOutputFailure;
-    fprintf(stderr, "zelkorva-cli: cannot write to standard output: %s\n", SystemReason(error).c_str());
+    Say("zelkorva-cli: cannot write to standard output: %s\n", SystemReason(error).c_str());
     StandardOutputFailure = FileFailure(result, error);
     return StandardOutputFailure;
 }

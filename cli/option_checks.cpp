@@ -7,6 +7,7 @@
 
 #include "collection_layout.h"
 #include "port_names.h"
+#include "system_names.h"
 
 namespace {
 
@@ -143,6 +144,27 @@ std::string DownloadProblem(const CliOptions& options)
     if (options.quiet && options.verbose) return "give --quiet or --verbose, not both";
     if (ports.size() > 1 && !options.dumpFile.empty())
         return "--dump takes one PORT: with several, each keeps its dump in its own folder";
+    // Two transfers over one port would each read a part of the same dump.
+    std::vector<std::string> identities;
+    for (const std::string& port : ports) identities.push_back(PortIdentity(port));
+    for (size_t i = 0; i < ports.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (identities[i] == identities[j])
+                return "'" + ports[j] + "' and '" + ports[i] + "' are the same port: name it once";
+        }
+    }
+    // JSON is text in UTF-8: a name that cannot be said in it could not name its file there.
+    if (options.json) {
+        std::vector<std::string> names = ports;
+        names.push_back(options.outputFolder);
+        names.push_back(options.dumpFile);
+        std::string utf8;
+        for (const std::string& name : names) {
+            if (!NameAsUtf8(name, &utf8))
+                return "--json gives names in UTF-8, and '" + name + "' is not UTF-8 text: name it in UTF-8, or leave "
+                       "out --json";
+        }
+    }
     for (size_t i = 0; i < ports.size(); ++i) {
         for (size_t j = 0; j < i; ++j) {
             if (PortFolderName(ports[i]) == PortFolderName(ports[j]))

@@ -17,19 +17,21 @@
 
 namespace {
 
-// The dataset asked for, or the exit code said when there is none.
-const DatasetEntry* FindDataset(const DumpSurvey& survey, const CliOptions& options, int* code)
+// The dataset asked for into *dataset; false, the exit code said, when there is none.
+bool FindDataset(const DumpSurvey& survey, const CliOptions& options, DatasetEntry* dataset, int* code)
 {
     int found = 0;
-    for (const DatasetEntry& dataset : survey.datasets) {
-        if (dataset.id == options.plotId && ++found == options.plotNth) return &dataset;
+    DatasetWalk walk;
+    StartDatasetWalk(survey, &walk);
+    while (NextDataset(&walk, dataset)) {
+        if (dataset->id == options.plotId && ++found == options.plotNth) return true;
     }
     std::string id = std::to_string(options.plotId);
     if (found == 0) *code = Error(EXIT_IDS_MISSING, "no dataset with id " + id + " in the dump");
     else
         *code = Error(EXIT_IDS_MISSING, "the dump holds " + std::to_string(found) + " dataset" + (found == 1 ? "" : "s") +
                                             " with id " + id + ", not " + std::to_string(options.plotNth));
-    return nullptr;
+    return false;
 }
 
 // Draws the dataset, or the span of it that --from and --to give, to its file or to standard
@@ -78,8 +80,8 @@ int RunPlot(const CliOptions& options)
     int read = ReadDatasetsOfSavedDump(options.sourceDump, &dump, &survey);
     if (read != EXIT_OK) return read;
     int code = EXIT_OK;
-    const DatasetEntry* entry = FindDataset(survey, options, &code);
-    if (entry != nullptr) code = Draw(*entry, options);
+    DatasetEntry entry;
+    if (FindDataset(survey, options, &entry, &code)) code = Draw(entry, options);
     // What arrived of a dataset the dump's end cuts is drawn, and the cut said, as list says it.
     return FirstInPrecedence(CheckDump(survey), code);
 }

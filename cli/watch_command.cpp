@@ -67,7 +67,7 @@ bool PortIsThere(const std::string& port)
 void Event(const std::string& port, const std::string& text)
 {
     std::string now = IsoUtcText(WallClockMs());
-    fprintf(stderr, "%sZ %s: %s\n", now.substr(0, 19).c_str(), port.c_str(), text.c_str());
+    Say("%sZ %s: %s\n", now.substr(0, 19).c_str(), port.c_str(), text.c_str());
 }
 
 // Waits about one look's time; false when an interruption came meanwhile.
@@ -137,7 +137,6 @@ int RunWatch(const CliOptions& given)
                 watched->notBefore = ended + (int64_t)retrySeconds * 1000;
             }
             interrupted = interrupted || download.code == EXIT_INTERRUPTED;
-            if (given.json) printf("%s\n", download.json.c_str());
             if (download.code == EXIT_OK) {
                 if (events) Event(download.port, NewAndCollectedText(download.newDatasets, download.collectedDatasets));
                 continue;

@@ -35,6 +35,10 @@ extern const uint32_t SYSTEM_ERROR_NAME_TOO_LONG;
 extern const uint32_t SYSTEM_ERROR_FILE_TOO_LARGE;
 extern const uint32_t SYSTEM_ERROR_TIMED_OUT;
 
+// True for the system's numbers that say memory ran out (ENOMEM; ERROR_NOT_ENOUGH_MEMORY and
+// ERROR_OUTOFMEMORY).
+bool IsLackOfMemory(uint32_t systemError);
+
 // The system's text for one of its error numbers, without a full stop or line break at its end
 // (strerror; FormatMessageA, or "system error N" when it has none).
 void SystemErrorText(uint32_t error, char* text, size_t capacity);

@@ -10,6 +10,11 @@ const uint32_t SYSTEM_ERROR_NAME_TOO_LONG = ENAMETOOLONG;
 const uint32_t SYSTEM_ERROR_FILE_TOO_LARGE = EFBIG;
 const uint32_t SYSTEM_ERROR_TIMED_OUT = ETIMEDOUT;
 
+bool IsLackOfMemory(uint32_t systemError)
+{
+    return systemError == (uint32_t)ENOMEM;
+}
+
 void SystemErrorText(uint32_t error, char* text, size_t capacity)
 {
     FormatBounded(text, capacity, "%s", strerror((int)error));

@@ -11,6 +11,11 @@ const uint32_t SYSTEM_ERROR_FILE_TOO_LARGE = ERROR_FILE_TOO_LARGE;
 // What a port's write reports when its time-out runs out with nothing written.
 const uint32_t SYSTEM_ERROR_TIMED_OUT = ERROR_TIMEOUT;
 
+bool IsLackOfMemory(uint32_t systemError)
+{
+    return systemError == ERROR_NOT_ENOUGH_MEMORY || systemError == ERROR_OUTOFMEMORY;
+}
+
 void SystemErrorText(uint32_t error, char* text, size_t capacity)
 {
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,

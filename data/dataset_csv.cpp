@@ -174,7 +174,7 @@ std::vector<TidyPiece> SplitIntoPieces(const std::vector<TidyDataset>& datasets)
         SampleRecord record;
         for (int64_t index = 0;; ++index) {
             int32_t at = position;
-            if (!NextSampleRecord(*dataset.entry, &position, &record)) break;
+            if (!NextSampleRecord(dataset.entry, &position, &record)) break;
             if (piece.records == PIECE_RECORDS) {
                 pieces.push_back(piece);
                 piece = {&dataset, at, index, 0};
@@ -186,10 +186,11 @@ std::vector<TidyPiece> SplitIntoPieces(const std::vector<TidyDataset>& datasets)
     return pieces;
 }
 
-// The piece's rows at out, which holds PIECE_BYTES; returns their length.
+// The piece's rows at out, which holds LONGEST_ANY_ROW bytes for each of its records; returns
+// their length.
 size_t FormatPiece(const TidyPiece& piece, char* out)
 {
-    const DatasetEntry& entry = *piece.dataset->entry;
+    const DatasetEntry& entry = piece.dataset->entry;
     char prefix[LONGEST_TIDY_PREFIX + 1];
     int length = snprintf(prefix, sizeof prefix, "%d,%d,", (int)entry.id, (int)piece.dataset->nth);
     RowShape shape = {prefix, length > 0 ? (size_t)length : 0, true, false};
@@ -206,11 +207,16 @@ size_t FormatPiece(const TidyPiece& piece, char* out)
 // each into one of a few buffers, and this thread writes them out in their order as they are ready.
 void WriteTidyRows(FILE* out, const std::vector<TidyDataset>& datasets, unsigned threads)
 {
-    fwrite(TIDY_CSV_HEADER, 1, strlen(TIDY_CSV_HEADER), out);
     std::vector<TidyPiece> pieces = SplitIntoPieces(datasets);
+    int64_t records = 0, most = 0;
+    for (const TidyPiece& piece : pieces) {
+        records += piece.records;
+        if (piece.records > most) most = piece.records;
+    }
+    // A small table is not worth the threads: this one formats it, in a buffer of its size.
     if (threads > pieces.size()) threads = (unsigned)pieces.size();
-    if (threads <= 1) {
-        std::unique_ptr<char[]> text(new char[PIECE_BYTES]);
+    if (threads <= 1 || records < 2 * PIECE_RECORDS) {
+        std::unique_ptr<char[]> text(new char[(size_t)most * LONGEST_ANY_ROW + 1]);
         for (const TidyPiece& piece : pieces) fwrite(text.get(), 1, FormatPiece(piece, text.get()), out);
         return;
     }
@@ -251,12 +257,6 @@ void WriteTidyRows(FILE* out, const std::vector<TidyDataset>& datasets, unsigned
     for (std::thread& helper : helpers) helper.join();
 }
 
-// What SaveTidyCsvFile hands the file module's writer.
-struct TidyTable {
-    const std::vector<TidyDataset>* datasets;
-    unsigned threads;
-};
-
 }  // namespace
 
 void WriteDatasetCsv(FILE* out, const DatasetEntry& entry)
@@ -280,18 +280,11 @@ int32_t SaveDatasetCsvFile(const char* path, const DatasetEntry& entry, uint32_t
 
 void WriteTidyCsv(FILE* out, const std::vector<TidyDataset>& datasets, unsigned threads)
 {
+    fwrite(TIDY_CSV_HEADER, 1, strlen(TIDY_CSV_HEADER), out);
     WriteTidyRows(out, datasets, threads);
 }
 
-static void WriteTidyTable(FILE* out, const void* table)
+void WriteTidyCsvRows(FILE* out, const std::vector<TidyDataset>& datasets, unsigned threads)
 {
-    const TidyTable* tidy = (const TidyTable*)table;
-    WriteTidyRows(out, *tidy->datasets, tidy->threads);
-}
-
-int32_t SaveTidyCsvFile(const char* path, const std::vector<TidyDataset>& datasets, unsigned threads,
-                        uint32_t* systemError)
-{
-    TidyTable table = {&datasets, threads};
-    return WriteFileBeside(path, BINARY_FILE, WriteTidyTable, &table, systemError);
+    WriteTidyRows(out, datasets, threads);
 }

@@ -27,7 +27,7 @@ int32_t SaveDatasetCsvFile(const char* path, const DatasetEntry& entry, uint32_t
 // One dataset of the tidy table: its entry, and which of the dump's datasets with its id it is,
 // from 1 (as plot --nth counts them).
 struct TidyDataset {
-    const DatasetEntry* entry;
+    DatasetEntry entry;
     int32_t nth;
 };
 
@@ -38,8 +38,8 @@ struct TidyDataset {
 // format its rows (1: this one alone); the bytes are the same however many.
 void WriteTidyCsv(FILE* out, const std::vector<TidyDataset>& datasets, unsigned threads);
 
-// Writes the tidy table to the file at path as SaveDatasetCsvFile writes a dataset.
-int32_t SaveTidyCsvFile(const char* path, const std::vector<TidyDataset>& datasets, unsigned threads,
-                        uint32_t* systemError);
+// The rows of WriteTidyCsv alone, for a table written a batch of datasets at a time after its
+// header (TIDY_CSV_HEADER).
+void WriteTidyCsvRows(FILE* out, const std::vector<TidyDataset>& datasets, unsigned threads);
 
 #endif

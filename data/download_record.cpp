@@ -40,14 +40,16 @@ void DescribeDump(DownloadRecord* record, const unsigned char* dump, int32_t siz
     DumpSurvey survey;
     SurveyDump(dump, size, &survey);
     record->datasets.clear();
-    for (size_t i = 0; i < survey.datasets.size(); ++i) {
-        const DatasetEntry& entry = survey.datasets[i];
+    DatasetWalk walk;
+    StartDatasetWalk(survey, &walk);
+    DatasetEntry entry;
+    while (NextDataset(&walk, &entry)) {
         RecordedDataset dataset;
         dataset.id = entry.id;
         dataset.frequency = entry.frequency;
         dataset.bytes = entry.length;
         Sha256Hex(entry.data, (size_t)entry.length, dataset.sha256);
-        dataset.cut = DatasetIsCutOff(survey, i);
+        dataset.cut = DatasetIsCutOff(survey, walk.index);
         record->datasets.push_back(dataset);
     }
 }

@@ -15,6 +15,9 @@ struct DatasetEntry {
 
 enum { DATASET_TABLE_CAPACITY = 256, RECORD_HEADER_SIZE = 5 };
 
+// The most bytes a dump holds: the logger announces its dump's length in 3 bytes.
+enum { LARGEST_DUMP_BYTES = 0xFFFFFF };
+
 // A record's header as the dump holds it.
 struct RecordHeader {
     int32_t id;         // byte 0

@@ -17,28 +17,33 @@ const char* Boolean(bool value)
 
 }  // namespace
 
-std::string DumpDatasetsJson(const DumpSurvey& survey)
+void WriteDumpDatasetsJson(FILE* out, const DumpSurvey& survey)
 {
-    std::string text = "[";
-    for (size_t i = 0; i < survey.datasets.size(); ++i) {
-        const DatasetEntry& entry = survey.datasets[i];
+    fputc('[', out);
+    DatasetWalk walk;
+    StartDatasetWalk(survey, &walk);
+    DatasetEntry entry;
+    while (NextDataset(&walk, &entry)) {
         int64_t records = CountSampleRecords(entry);
-        std::string seconds = entry.frequency > 0 ? nlohmann::json((double)records / entry.frequency).dump() : "null";
-        char fields[256];
-        snprintf(fields, sizeof fields,
-                 "%s{\"id\": %d, \"frequency\": %d, \"bytes\": %d, \"records\": %" PRId64 ", \"complete\": %s, "
-                 "\"seconds\": %s}",
-                 i > 0 ? ", " : "", (int)entry.id, (int)entry.frequency, (int)entry.length, records,
-                 Boolean(!DatasetIsCutOff(survey, i)), seconds.c_str());
-        text += fields;
+        char seconds[64] = "null";
+        if (entry.frequency > 0) {
+            std::string shortest = nlohmann::json((double)records / entry.frequency).dump();
+            snprintf(seconds, sizeof seconds, "%s", shortest.c_str());
+        }
+        fprintf(out,
+                "%s{\"id\": %d, \"frequency\": %d, \"bytes\": %d, \"records\": %" PRId64 ", \"complete\": %s, "
+                "\"seconds\": %s}",
+                walk.index > 0 ? ", " : "", (int)entry.id, (int)entry.frequency, (int)entry.length, records,
+                Boolean(!DatasetIsCutOff(survey, walk.index)), seconds);
     }
-    return text + "]";
+    fputc(']', out);
 }
 
 void WriteDumpJson(FILE* out, const DumpSurvey& survey)
 {
-    fprintf(out, "{\"bytes\": %d, \"complete\": %s, \"datasets\": %s}\n", (int)survey.size,
-            Boolean(DumpIsComplete(survey)), DumpDatasetsJson(survey).c_str());
+    fprintf(out, "{\"bytes\": %d, \"complete\": %s, \"datasets\": ", (int)survey.size, Boolean(DumpIsComplete(survey)));
+    WriteDumpDatasetsJson(out, survey);
+    fputs("}\n", out);
 }
 
 std::string JsonString(const std::string& text)

@@ -13,12 +13,14 @@
 // per dataset its payload bytes that arrived; records counts its sample records; seconds is
 // records / frequency, null for a frequency of 0; complete is false for the dataset the dump's
 // end cuts short, and then for the dump, which is also incomplete when it ends inside a header.
+// Written a dataset at a time, so the text is never held whole.
 void WriteDumpJson(FILE* out, const DumpSurvey& survey);
 
 // The "datasets" array of that object alone, "[{...}, ...]", for a listing that holds it.
-std::string DumpDatasetsJson(const DumpSurvey& survey);
+void WriteDumpDatasetsJson(FILE* out, const DumpSurvey& survey);
 
-// A text as a JSON string, in its quotes; bytes that are no UTF-8 become U+FFFD.
+// A UTF-8 text as a JSON string, in its quotes; bytes that are no UTF-8 become U+FFFD (a front
+// end that hands a name of the system's converts it to UTF-8 first).
 std::string JsonString(const std::string& text);
 
 #endif

@@ -125,7 +125,7 @@ void WriteDatasetPlotSvg(FILE* out, const DatasetEntry& entry, const DatasetPlot
         WriteLine(out, plot, plot.lines[0], COUNTER_COLOUR);
         WriteLegendEntry(out, 0, COUNTER_COLOUR, "counter");
     } else {
-        static const char* const LABELS[3] = {"value 1", "value 2", "value 3"};
+        static const char* const LABELS[3] = {"x", "y", "z"};
         for (int v = 0; v < 3; ++v) {
             WriteLine(out, plot, plot.lines[v], VALUE_COLOURS[v]);
             WriteLegendEntry(out, 2 - v, VALUE_COLOURS[v], LABELS[v]);

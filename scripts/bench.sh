@@ -17,8 +17,9 @@
 #    the CPU time of a paced 200 KB download, the export of a 16 MiB dump of 256 datasets as text
 #    and as CSV against cp -r of the files it wrote (the two in turn, nine times each, medians), and
 #    three paced 200 KB downloads at once against one (scripts/bench-cli-parallel.sh), the tidy
-#    table of the 16 MiB dump against cp of it, and a fleet of 100 small dumps collected with
-#    --site --format tidy --new-only against 100 plain downloads (scripts/bench-cli-fleet.sh);
+#    table of the 16 MiB dump against cp of it, a fleet of 100 small dumps collected with --site
+#    --format tidy --new-only against 100 plain downloads (scripts/bench-cli-fleet.sh), and the
+#    memory of list, list --json and export of the largest dumps (scripts/bench-cli-memory.sh);
 #  - the README's test command on two cores (taskset -c 0,1), warm: run once, then timed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -191,6 +192,9 @@ bash "$root/scripts/bench-cli-parallel.sh" --no-build
 echo "== zelkorva-cli, native, a fleet of 100 small dumps collected against 100 plain downloads"
 bash "$root/scripts/bench-cli-fleet.sh" --no-build | tee "$out/cli/fleet.txt"
 summary+=("100 small dumps with --site --format tidy --new-only / 100 plain downloads|$(sed -n 's/.*; ratio \([0-9.]*\).*/\1/p' "$out/cli/fleet.txt")|at most 1.2")
+
+echo "== zelkorva-cli, native, the memory of list, list --json and export of the largest dumps"
+bash "$root/scripts/bench-cli-memory.sh" --no-build
 
 # The test command starts and stops a Wine server and an Xvfb of its own on the run's prefix.
 finish

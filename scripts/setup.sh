@@ -12,6 +12,9 @@ packages=(
   wixl msitools osslsigncode openssl zip unzip dpkg-dev lintian man-db jq yq
   # The test of the shell completions the .deb carries, each shell run interactively.
   zsh tmux
+  # The memory benchmark's peak resident sets (scripts/bench-cli-memory.sh), and that of a
+  # fleet's collection (scripts/bench-cli-fleet.sh).
+  time
   # The fleet's tests: Python's hashlib checks the download records, Node.js runs DuckDB.
   python3 nodejs
 )

@@ -6,8 +6,10 @@
 # a download from the simulated logger on COM16, one from COM3 and COM16 at once (COM3 being a
 # name Windows keeps for a device, its folder is COM3-port), Ctrl-C during the transfer (Wine runs
 # the console's handler for a SIGINT to the program), a download refused while the logger still
-# sends the rest of the interrupted transfer, --force over an older dump, and a site's download
-# from COM3 as one table.
+# sends the rest of the interrupted transfer, and --force over an older dump; a folder named
+# outside ASCII in the JSON object (UTF-8), on standard error (the ANSI code page) and on a console
+# (its own code page), paths joined with '\', one port named twice, and a site's download from
+# COM3 as one table.
 # Usage: cli_under_wine.sh NATIVE_BIN WINDOWS_BIN
 set -euo pipefail
 native=$1
@@ -51,7 +53,7 @@ status=0
 wine "$windows/zelkorva-cli.exe" export "$(win "$work/dump.bin")" -o "$(win "$work/wine")" --force \
   2>"$work/protected.err" || status=$?
 [ $status -eq 6 ] || fail "an export --force over a write-protected file gave exit code $status, not 6"
-tr -d '\r' <"$work/protected.err" | grep -qxF "zelkorva-cli: $(win "$work/wine")/id_7.txt: cannot write the file: $denied" ||
+tr -d '\r' <"$work/protected.err" | grep -qxF "zelkorva-cli: $(win "$work/wine")\\id_7.txt: cannot write the file: $denied" ||
   fail "the write-protected file was reported as: $(cat "$work/protected.err")"
 cmp -s "$work/id_7-before.txt" "$work/wine/id_7.txt" || fail "the write-protected file was changed"
 [ "$(ls "$work/wine" | grep -c '\.tmp$')" -eq 0 ] || fail "a temporary file was left beside the protected one"
@@ -131,6 +133,36 @@ wine "$windows/zelkorva-cli.exe" download COM3 COM16 --all -o "$(win "$work/two"
 for folder in COM3-port COM16; do
   diff -r "$work/native" "$work/two/$folder" -x 'dump-*' >/dev/null || fail "the files of $folder differ"
 done
+# A folder outside ASCII: the program has its name in the ANSI code page (1252 here), the JSON
+# object in UTF-8, and the paths are joined with '\'. Standard error, a file here, keeps the
+# code page's bytes, the same bytes that name the file to every ANSI program.
+umlaut=$(win "$work/mätningar")
+wine "$windows/zelkorva-cli.exe" download COM16 --all -o "$umlaut" --dump "$umlaut\\sub\\kept.bin" --json \
+  >"$work/umlaut.json" 2>"$work/umlaut.err" || fail "a download into $umlaut failed: $(cat "$work/umlaut.err")"
+[ "$(jq -r '.ports[0].dump' "$work/umlaut.json")" = "$umlaut\\sub\\kept.bin" ] ||
+  fail "the JSON object names the dump $(jq -r '.ports[0].dump' "$work/umlaut.json")"
+[ "$(jq -r '.ports[0].files[1]' "$work/umlaut.json")" = "$umlaut\\id_9.txt" ] ||
+  fail "the JSON object names the files $(jq -c '.ports[0].files' "$work/umlaut.json")"
+cmp -s "$work/served.bin" "$work/mätningar/sub/kept.bin" || fail "the dump is not kept in $umlaut\\sub"
+iconv -f CP1252 -t UTF-8 "$work/umlaut.err" | tr -d '\r' | grep -qxF "wrote \"$umlaut\\id_9.txt\"" ||
+  fail "standard error names the files as: $(cat "$work/umlaut.err")"
+# A console shows the name whatever its code page (850 here, an OEM one, as on a Western Windows);
+# Wine's console draws the line on the pty, a blank it moves over as a cursor step.
+console=$(script -qec "stty cols 500; wine cmd /c 'chcp 850 >nul & $(win "$windows/zelkorva-cli.exe") export \
+  $(win "$work/dump.bin") -o $umlaut\\console --ids 9'" /dev/null |
+  perl -pe 's/\x1b\[(\d*)C/" " x ($1 || 1)/ge; s/\x1b\[[?0-9;]*[a-zA-Z]//g' | tr -d '\r')
+grep -qxF "wrote \"$umlaut\\console\\id_9.txt\"" <<<"$console" || fail "the console showed: $console"
+# One port named twice, as Windows compares device names: refused before a port is opened. (A COM
+# port opens once on Windows, so the second name would only fail as busy there; Wine lets both
+# open it, and the two transfers would each read a part of one dump.)
+for twice in "COM16 com16" "\\\\.\\COM16 COM16"; do
+  read -r first second <<<"$twice"
+  status=0
+  wine "$windows/zelkorva-cli.exe" download "$first" "$second" 2>"$work/twice.err" || status=$?
+  [ $status -eq 2 ] || fail "$first and $second gave exit code $status, not 2"
+  [ "$(head -n 1 "$work/twice.err" | tr -d '\r')" = "zelkorva-cli: '$first' and '$second' are the same port: name it once" ] ||
+    fail "$first and $second were reported as: $(cat "$work/twice.err")"
+done
 # A site's download from COM3 as one table: its own folder under site=/logger=/date=, with the
 # dump, its record and samples.csv, which holds what the native export writes of the same dump.
 wine "$windows/zelkorva-cli.exe" download COM3 --site north --format tidy -o "$(win "$work/fleet")" >/dev/null \
@@ -187,4 +219,5 @@ wine "$windows/zelkorva-cli.exe" download NOPORT 2>"$work/noport.err" || status=
 tr -d '\r' <"$work/noport.err" | grep -qxF "zelkorva-cli: NOPORT: no such serial port ('zelkorva-cli ports' lists the ports there are)" ||
   fail "a missing port was reported as: $(cat "$work/noport.err")"
 echo "zelkorva-cli under Wine: list, list --json, export, export --format csv and download agree with the native build;"
-echo "two ports with COM3, a site's tidy download from COM3, Ctrl-C and --force over an older dump behave"
+echo "two ports with COM3, Ctrl-C, --force over an older dump, a folder outside ASCII, a port named twice and a"
+echo "site's tidy download from COM3 behave"

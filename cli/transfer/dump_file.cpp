@@ -4,6 +4,7 @@
 #include "../../common/result_codes.h"
 #include "../../common/steady_clock.h"
 #include "../../data/dump_file_name.h"
+#include "../system_names.h"
 
 void ClearDumpFile(DumpFile* file)
 {
@@ -39,7 +40,8 @@ int32_t CreateDefaultDumpFile(DumpFile* file, const std::string& folder, const s
                               uint32_t* systemError)
 {
     for (int attempt = 1;; ++attempt) {
-        int32_t result = CreateDumpFile(file, folder + "/" + DefaultDumpName(portName, now, attempt), false, systemError);
+        std::string path = JoinPath(folder, DefaultDumpName(portName, now, attempt));
+        int32_t result = CreateDumpFile(file, path, false, systemError);
         if (result != ERR_ALREADY_EXISTS || attempt == 99) return result;
     }
 }

@@ -138,16 +138,27 @@ void RunTransfer(RunningTransfer* running)
     ThreadLabel = &transfer->label;
     const TransferOptions* options = running->options;
     outcome->lineState = WaitForQuietLine(&transfer->line, *running->stop, STILL_SENDING_BOUND_MS);
-    if (outcome->lineState == LINE_STILL_SENDING && options->wait) {
-        if (!options->quiet)
-            ShowMessage(running->display, transfer->label + "waiting for the logger to finish an earlier transfer");
-        outcome->lineState = WaitForQuietLine(&transfer->line, *running->stop, (int64_t)FULL_MEMORY_SECONDS * 1000);
-    }
-    if (outcome->lineState == LINE_QUIET) {
+    // A logger still sending is told by a line that is not quiet before the wake-up byte, or by
+    // bytes during the wake-up pause; with --wait, the line is waited on until it is quiet, and
+    // the exchange begun again, for as long as a full memory takes in all.
+    int64_t waitEnd = SteadyMs() + (int64_t)FULL_MEMORY_SECONDS * 1000;
+    bool waitShown = false;
+    for (;;) {
+        if (outcome->lineState == LINE_STILL_SENDING && options->wait && SteadyMs() < waitEnd) {
+            if (!options->quiet && !waitShown)
+                ShowMessage(running->display, transfer->label + "waiting for the logger to finish an earlier transfer");
+            waitShown = true;
+            outcome->lineState = WaitForQuietLine(&transfer->line, *running->stop, waitEnd - SteadyMs());
+        }
+        if (outcome->lineState != LINE_QUIET) break;
         if (!options->quiet) ShowMessage(running->display, "waking the logger on " + transfer->port);
+        WatchLine(&running->watched, &transfer->line, running->stop);
         DumpPort port = WatchedDumpPort(&running->watched);
         outcome->exchange = RunDumpExchange(&port, &outcome->dump);
         WriteArrived(transfer, (uint32_t)outcome->dump.received);
+        if (!running->watched.sentDuringPause) break;
+        outcome->lineState = LINE_STILL_SENDING;
+        if (!options->wait) break;
     }
     CloseSerialLine(&transfer->line);
     CloseDumpFile(&transfer->dumpFile);

@@ -95,7 +95,7 @@ void Draw(ProgressDisplay* display, int64_t now)
     if (line == display->drawn) return;
     std::string out = "\r" + line;
     if (display->drawn.size() > line.size()) out.append(display->drawn.size() - line.size(), ' ');
-    fputs(out.c_str(), stderr);
+    WriteToStandardError(out);
     fflush(stderr);
     display->drawn = line;
     for (PortProgress* port : display->ports) {
@@ -111,15 +111,15 @@ void WritePlainLines(ProgressDisplay* display, int64_t now)
         if (total == 0) continue;
         uint32_t done = port->done;
         if (!port->announced) {
-            fprintf(stderr, "%sdownloading %u bytes\n", port->label.c_str(), (unsigned)total);
+            WriteToStandardError(Formatted("%sdownloading %u bytes\n", port->label.c_str(), (unsigned)total));
             port->announced = true;
             port->lastLineMs = now;
             continue;
         }
         uint32_t step = (uint32_t)((uint64_t)done * 10 / total);
         if (done >= total || step <= port->shownStep || now - port->lastLineMs < PLAIN_LINE_MIN_MS) continue;
-        fprintf(stderr, "%s%u of %u bytes (%u%%)\n", port->label.c_str(), (unsigned)done, (unsigned)total,
-                (unsigned)((uint64_t)done * 100 / total));
+        WriteToStandardError(Formatted("%s%u of %u bytes (%u%%)\n", port->label.c_str(), (unsigned)done, (unsigned)total,
+                                       (unsigned)((uint64_t)done * 100 / total)));
         port->shownStep = step;
         port->lastLineMs = now;
     }
@@ -190,11 +190,11 @@ void BeginProgress(ProgressDisplay* display, bool terminal, bool silent, const s
 void ShowMessage(ProgressDisplay* display, const std::string& text)
 {
     std::lock_guard<std::mutex> hold(display->lock);
-    if (!display->drawn.empty()) fprintf(stderr, "\r%*s\r", (int)display->drawn.size(), "");
-    fprintf(stderr, "%s\n", text.c_str());
+    std::string out = display->drawn.empty() ? std::string() : "\r" + std::string(display->drawn.size(), ' ') + "\r";
+    out += text + "\n";
     // The waiting line is not drawn again; a transfer's line is.
     if (!display->transferShown) display->drawn.clear();
-    if (!display->drawn.empty()) fputs(display->drawn.c_str(), stderr);
+    WriteToStandardError(out + display->drawn);
     fflush(stderr);
 }
 
@@ -217,8 +217,8 @@ void EndProgress(ProgressDisplay* display)
         return;
     }
     Draw(display, now);
-    if (display->transferShown) fputc('\n', stderr);
-    else fprintf(stderr, "\r%*s\r", (int)display->drawn.size(), "");
+    WriteToStandardError(display->transferShown ? std::string("\n")
+                                                : "\r" + std::string(display->drawn.size(), ' ') + "\r");
     fflush(stderr);
     display->drawn.clear();
 }

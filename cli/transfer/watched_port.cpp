@@ -88,10 +88,17 @@ static void WatchedPurgeInput(void* context)
     watched->inner.purgeInput(watched->inner.context);
 }
 
+// The exchange waits only in the wake-up pause, after the wake-up byte: what arrived in each of
+// its slices is looked at when the slice ends (the line keeps the bytes until they are read).
 static void WatchedWait(void* context, uint32_t milliseconds)
 {
     WatchedPort* watched = Watched(context);
-    if (!Stopped(watched)) watched->inner.wait(watched->inner.context, milliseconds);
+    if (Stopped(watched)) return;
+    watched->inner.wait(watched->inner.context, milliseconds);
+    if (DiscardLineInput(watched->line) > 0) {
+        watched->sentDuringPause = true;
+        watched->halted = true;
+    }
 }
 
 static uint32_t WatchedMilliseconds(void* context)
@@ -119,6 +126,7 @@ void WatchLine(WatchedPort* watched, SerialLine* line, const std::atomic<bool>* 
     watched->stop = stop;
     watched->stopSeen = false;
     watched->halted = false;
+    watched->sentDuringPause = false;
     watched->commandsSent = 0;
     watched->aheadStart = 0;
     watched->aheadEnd = 0;

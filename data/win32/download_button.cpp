@@ -70,7 +70,7 @@ static void ReportUnlistedDatasets(HWND mainWindow, int32_t received, const std:
 {
     DumpSurvey survey;
     SurveyDump(DumpBuffer, received, &survey);
-    int count = (int)survey.datasets.size();
+    int count = (int)survey.count;
     if (count <= DATASET_TABLE_CAPACITY) return;
     char text[MAX_PATH + 200];
     if (keptPath.empty()) {

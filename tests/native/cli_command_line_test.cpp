@@ -1,6 +1,7 @@
 // zelkorva-cli's command line as a process: its usage errors word for word, its help texts
 // against golden files, and every command of the command table reached by its own name.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -75,6 +76,16 @@ TEST(CliCommandLine, EveryUsageErrorSaysWhatIsWrongThenTheUsageOfTheCommandNamed
         {{"download", "/dev/x", "--ids", "7,x"}, "--ids takes ids from 0 to 255, separated by commas", "download"},
         {{"download", "/dev/x", "--ids", "7", "--all"}, "give --ids or --all, not both", "download"},
         {{"download", "/dev/x", "-q", "--verbose"}, "give --quiet or --verbose, not both", "download"},
+        // JSON is UTF-8 text: a name of other bytes could not name its file there.
+        {{"download", "/dev/x", "--json", "-o", "m\xE4tningar"},
+         "--json gives names in UTF-8, and 'm\xE4tningar' is not UTF-8 text: name it in UTF-8, or leave out --json",
+         "download"},
+        {{"download", "/dev/x\xFF", "--json"},
+         "--json gives names in UTF-8, and '/dev/x\xFF' is not UTF-8 text: name it in UTF-8, or leave out --json",
+         "download"},
+        {{"download", "/dev/x", "--json", "--dump", "d\xC0\xAE.bin"},
+         "--json gives names in UTF-8, and 'd\xC0\xAE.bin' is not UTF-8 text: name it in UTF-8, or leave out --json",
+         "download"},
         {{"download", "/dev/x", "-o"}, "--output: 1 required TEXT missing", "download"},
         {{"download", "/dev/x", "--ids", "1", "--ids", "2"}, "--ids: At Most 1 required but received 2", "download"},
         // The names of sites and loggers: one folder's name on every system, and one logger a port.
@@ -133,6 +144,32 @@ TEST(CliCommandLine, EveryUsageErrorSaysWhatIsWrongThenTheUsageOfTheCommandNamed
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err, "zelkorva-cli: " + c.problem + "\n" + USAGE.at(c.usage));
         EXPECT_EQ(run.out, "");
+    }
+}
+
+// A port named twice is one port, as the system tells names apart: after its symbolic links are
+// resolved. Refused before any port is opened; the usage error names both as they were given.
+TEST(CliCommandLine, APortNamedTwiceIsOnePort)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(symlink("/dev/null", (folder / "logger").c_str()), 0);
+    const std::string relative = "./" + folder / "logger";
+    const struct {
+        std::vector<std::string> ports;
+        std::string first, second;
+    } cases[] = {
+        {{"/dev/ttyNONE", "/dev/ttyNONE"}, "/dev/ttyNONE", "/dev/ttyNONE"},
+        {{folder / "logger", "/dev/null"}, folder / "logger", "/dev/null"},
+        {{"/dev/tty0", relative, folder / "logger"}, relative, folder / "logger"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"download"};
+        args.insert(args.end(), c.ports.begin(), c.ports.end());
+        SCOPED_TRACE(Shown(args));
+        ProgramRun run = Cli(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "zelkorva-cli: '" + c.first + "' and '" + c.second + "' are the same port: name it once\n" +
+                               USAGE.at("download"));
     }
 }
 

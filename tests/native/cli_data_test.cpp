@@ -82,6 +82,14 @@ TEST(CliData, EachDamageOfTheDataHasItsMessageAndExitCode)
          "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\nid: 7\tfrequency: 50\tsamples: 32\n",
          "zelkorva-cli: the dump is cut off: it ends 2 bytes into a dataset header of 5 bytes: at least 3 bytes are "
          "missing\n"},
+        {"a dump cut 1 byte into a header", fixture.substr(0, 116), {"list", "{dump}"}, nullptr, false, 5,
+         "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\nid: 7\tfrequency: 50\tsamples: 32\n",
+         "zelkorva-cli: the dump is cut off: it ends 1 byte into a dataset header of 5 bytes: at least 4 bytes are "
+         "missing\n"},
+        {"a dump cut 1 byte short of a header's end", fixture.substr(0, 119), {"list", "{dump}"}, nullptr, false, 5,
+         "id: 7\tfrequency: 25\tsamples: 58\nid: 9\tfrequency: 10\tsamples: 10\nid: 7\tfrequency: 50\tsamples: 32\n",
+         "zelkorva-cli: the dump is cut off: it ends 4 bytes into a dataset header of 5 bytes: at least 1 byte is "
+         "missing\n"},
         {"random bytes", RANDOM_BYTES, {"list", "{dump}"}, nullptr, false, 5, "id: 91\tfrequency: 225\tsamples: 43\n",
          "zelkorva-cli: id 91 is cut off: 43 of 8127698 bytes arrived\n"},
         {"an empty file listed", "", {"list", "{dump}"}, nullptr, false, 4, "", "zelkorva-cli: the dump is empty\n"},
@@ -136,32 +144,146 @@ TEST(CliData, EachDamageOfTheDataHasItsMessageAndExitCode)
     }
 }
 
-// A dump is at most 2 GiB - 1 bytes (the decoder counts in 32 bits). A larger file is refused
-// from its size before a byte of it is read: under a cap on memory far below that, the refusal
-// is still about the size. A stream with no size is refused once it passes the limit, and one
-// that needs more memory than there is gets a message, not an abort.
-TEST(CliData, ADumpFileLargerThanADumpCanBeIsRefusedBeforeItIsRead)
+// A dump holds at most 16777215 bytes (its length is announced in 3 bytes). A larger file is
+// refused from its size before a byte of it is read: under a cap on memory far below its size, the
+// refusal is still about the size. A stream with no size is refused once it passes the limit.
+TEST(CliData, AFileLargerThanADumpCanBeIsRefusedBeforeItIsRead)
 {
     ScratchFolder folder;
-    std::string huge = folder / "huge.bin";
-    ASSERT_EQ(truncate((WriteBytes(huge, ""), huge.c_str()), 0x80000000LL), 0);  // sparse: no disk used
+    const std::string limit = ", a dump holds at most 16777215\n";
+    const struct {
+        const char* name;
+        long long size;  // a sparse file: no disk used
+    } files[] = {{"larger.bin", 16777216}, {"huge.bin", 0x80000000LL}};
     const std::string memoryCap = "--as=" + std::to_string(1L << 30);
-    for (const char* command : {"list", "export", "plot"}) {
-        SCOPED_TRACE(command);
-        std::vector<std::string> args = {memoryCap, ZELKORVA_CLI_PATH, command, huge};
-        if (std::string(command) == "plot") args.insert(args.end(), {"--id", "7"});
-        if (std::string(command) == "export") args.insert(args.end(), {"-o", folder / "out"});
-        ProgramRun run = RunProgram("/usr/bin/prlimit", args);
-        EXPECT_EQ(run.exitCode, 6) << run.err;
-        EXPECT_EQ(run.err, "zelkorva-cli: " + huge + ": cannot read the dump file: File too large\n");
-        EXPECT_EQ(run.out, "");
+    for (const auto& file : files) {
+        std::string path = folder / file.name;
+        WriteBytes(path, "");
+        ASSERT_EQ(truncate(path.c_str(), file.size), 0);
+        for (const char* command : {"list", "export", "plot"}) {
+            SCOPED_TRACE(std::string(command) + " " + file.name);
+            std::vector<std::string> args = {memoryCap, ZELKORVA_CLI_PATH, command, path};
+            if (std::string(command) == "plot") args.insert(args.end(), {"--id", "7"});
+            if (std::string(command) == "export") args.insert(args.end(), {"-o", folder / "out"});
+            ProgramRun run = RunProgram("/usr/bin/prlimit", args);
+            EXPECT_EQ(run.exitCode, 6) << run.err;
+            EXPECT_EQ(run.err, "zelkorva-cli: " + path + ": not a dump: " + std::to_string(file.size) + " bytes" + limit);
+            EXPECT_EQ(run.out, "");
+        }
     }
+    EXPECT_EQ(FolderEntries(folder / "out"), std::vector<std::string>{"<no folder>"});
     ProgramRun stream = Cli({"list", "/dev/zero"});
     EXPECT_EQ(stream.exitCode, 6);
-    EXPECT_EQ(stream.err, "zelkorva-cli: /dev/zero: cannot read the dump file: File too large\n");
-    ProgramRun starved = RunProgram("/usr/bin/prlimit", {memoryCap, ZELKORVA_CLI_PATH, "list", "/dev/zero"});
-    EXPECT_EQ(starved.exitCode, 1);
-    EXPECT_EQ(starved.err, "zelkorva-cli: /dev/zero: not enough memory to read the dump file\n");
+    EXPECT_EQ(stream.err, "zelkorva-cli: /dev/zero: not a dump: more than 16777215 bytes" + limit);
+    EXPECT_EQ(stream.out, "");
+    // The largest dump is read: 16777215 bytes of zeros are 3355443 empty datasets of id 0.
+    WriteBytes(folder / "largest.bin", std::string(16777215, '\0'));
+    ProgramRun largest = RunProgram("/bin/sh", {"-c", "\"$0\" list \"$1\" | uniq -c", ZELKORVA_CLI_PATH, folder / "largest.bin"});
+    EXPECT_EQ(largest.out, "3355443 id: 0\tfrequency: 0\tsamples: 0\n");
+    EXPECT_EQ(largest.err, "");
+}
+
+// zelkorva-cli with args under a cap on its address space (prlimit --as), standard output thrown
+// away (a listing of millions of lines would only fill the test's memory).
+ProgramRun UnderMemoryCap(uint64_t bytes, const std::vector<std::string>& args)
+{
+    std::vector<std::string> shell = {"-c", "exec /usr/bin/prlimit --as=\"$0\" \"$@\" >/dev/null", std::to_string(bytes),
+                                      ZELKORVA_CLI_PATH};
+    shell.insert(shell.end(), args.begin(), args.end());
+    return RunProgram("/bin/sh", shell);
+}
+
+const uint64_t MIB = 1024 * 1024;
+const uint64_t CAP_STEP = 64 * 1024;
+
+// The smallest cap, to CAP_STEP, under which the command succeeds; 0 when none to 1 GiB does.
+uint64_t SmallestCap(const std::vector<std::string>& args)
+{
+    uint64_t low = 0, high = 1024 * MIB;  // low fails (nothing runs in no memory), high succeeds
+    if (UnderMemoryCap(high, args).exitCode != 0) return 0;
+    while (high - low > CAP_STEP) {
+        uint64_t middle = (low + high) / 2 / CAP_STEP * CAP_STEP;
+        if (UnderMemoryCap(middle, args).exitCode == 0) high = middle;
+        else low = middle;
+    }
+    return high;
+}
+
+// The largest dump, 16777215 bytes, as one dataset and as millions of empty ones; and a dump of
+// many small datasets beside one of a few.
+struct LargestDumps {
+    ScratchFolder folder;
+    std::string one = folder / "one.bin", empty = folder / "empty.bin", many = folder / "many.bin",
+                few = folder / "few.bin";
+    LargestDumps()
+    {
+        WriteBytes(one, DumpRecord(7, 50, std::string(16777210, '\x80')));
+        WriteBytes(empty, std::string(16777215, '\0'));
+        std::string records;
+        for (int i = 0; i < 40000; ++i) records += DumpRecord(i % 256, 1, "\x80\x01");
+        WriteBytes(many, records);
+        WriteBytes(few, records.substr(0, 7 * 10));
+    }
+};
+
+// However many datasets the dump holds, they are listed and saved in the memory that the dump
+// itself takes and a few megabytes: 3355443 empty datasets in what one dataset of the same size
+// needs, 40000 dataset files in what 10 need.
+TEST(CliData, TheLargestDumpIsListedAndSavedInItsOwnSizeAndAFewMegabytes)
+{
+    LargestDumps dumps;
+    uint64_t oneDataset = SmallestCap({"list", dumps.one});
+    ASSERT_GT(oneDataset, 16 * MIB);
+    for (const char* json : {"", "--json"}) {
+        SCOPED_TRACE(std::string("list ") + json);
+        std::vector<std::string> args = {"list", dumps.empty};
+        if (*json != '\0') args.push_back(json);
+        ProgramRun run = UnderMemoryCap(oneDataset + 2 * MIB, args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
+    uint64_t fewFiles = SmallestCap({"export", dumps.few, "-o", dumps.folder / "few", "--force", "-q"});
+    ASSERT_GT(fewFiles, 0u);
+    ProgramRun run = UnderMemoryCap(fewFiles + 2 * MIB, {"export", dumps.many, "-o", dumps.folder / "many", "-q"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(FolderEntries(dumps.folder / "many").size(), 40000u);
+}
+
+// Memory that runs out, wherever it runs out, ends the tool with its message and exit code 1:
+// under caps just below what each command needs, and far below, never an abort.
+TEST(CliData, MemoryThatRunsOutIsSaidAndNeverAnAbort)
+{
+    LargestDumps dumps;
+    // A million bytes of empty datasets are enough to run out while they are walked, and quick to list.
+    std::string zeros = dumps.folder / "zeros.bin";
+    WriteBytes(zeros, std::string(5 * 200000, '\0'));
+    const std::vector<std::vector<std::string>> commands = {
+        {"list", zeros},
+        {"list", "--json", zeros},
+        {"plot", dumps.one, "--id", "7", "-o", dumps.folder / "plot.svg"},
+        {"export", dumps.many, "-o", dumps.folder / "out", "--force", "-q", "--ids", "1,2,3"},
+    };
+    // Below this the program is not even loaded.
+    uint64_t starts = SmallestCap({"--version"});
+    ASSERT_GT(starts, 0u);
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        uint64_t needed = SmallestCap(args);
+        ASSERT_GT(needed, starts);
+        std::vector<uint64_t> caps = {starts + MIB, (starts + needed) / 2};
+        for (uint64_t below = 32 * 1024; below <= 384 * 1024 && below < needed - starts; below += 32 * 1024)
+            caps.push_back(needed - below);
+        for (uint64_t cap : caps) {
+            SCOPED_TRACE("cap " + std::to_string(cap));
+            ProgramRun run = UnderMemoryCap(cap, args);
+            if (run.exitCode == 0) continue;
+            EXPECT_EQ(run.exitCode, 1) << run.err;
+            // The last line says it.
+            size_t last = run.err.rfind('\n', run.err.size() >= 2 ? run.err.size() - 2 : 0);
+            std::string lastLine = run.err.substr(last == std::string::npos ? 0 : last + 1);
+            EXPECT_EQ(lastLine.rfind("zelkorva-cli: ", 0), 0u) << run.err;
+            EXPECT_NE(lastLine.find("not enough memory"), std::string::npos) << run.err;
+        }
+    }
 }
 
 TEST(CliData, ACutOffDumpIsStillSavedAndEveryDatasetBeyondTheListsTableToo)

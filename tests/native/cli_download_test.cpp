@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
@@ -232,6 +233,40 @@ TEST(CliDownload, ADownloadWhileTheLoggerIsStillSendingIsRefusedAndOneAfterItSuc
     EXPECT_TRUE(ReadBytes(folder / "third.bin") == ReadBytes(folder / "served.bin"));
 }
 
+// A logger still sending whose bytes stop for a moment (its machine, or the simulator's, busy
+// elsewhere) looks like a quiet line to the check before the wake-up byte; the wake-up pause,
+// in which a logger that was woken says nothing, tells it. The logger is asked by hand and sends
+// unpaced: it can get only a pty's buffer ahead of the reader, so its pause comes while the
+// download reads the line, whatever the time the download takes to start.
+TEST(CliDownload, ALoggerStillSendingIsToldInTheWakeUpPauseWhenItsBytesStopForAMoment)
+{
+    ScratchFolder folder;
+    Simulator simulator({"--unpaced", "--datasets", "7:25:18749:xyz", "--fault", "pause-after:100000:500"});
+    auto askForTheDump = [&] {
+        int line = open(simulator.Slave().c_str(), O_RDWR | O_NOCTTY);
+        bool asked = line >= 0 && write(line, "wr", 2) == 2;
+        if (line >= 0) close(line);
+        return asked;
+    };
+    ASSERT_TRUE(askForTheDump());
+    ProgramRun run = Cli({"download", simulator.Slave(), "--dump", folder / "refused.bin", "-v"});
+    EXPECT_EQ(run.exitCode, 8) << run.err;
+    // The wake-up byte went; the request did not.
+    EXPECT_EQ(Count(run.err, "Wrote 1 bytes to serial port.\n"), 1u) << run.err;
+    const std::string refusal = "zelkorva-cli: the logger is still sending an earlier transfer; wait until it has "
+                                "finished, or switch it off and on, and download again (--wait waits for it)\n";
+    EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), refusal.size())), refusal) << run.err;
+    EXPECT_EQ(FileSize(folder / "refused.bin"), -1);
+
+    // With --wait the line is waited on until it is quiet, and the logger woken again.
+    ASSERT_TRUE(DrainUntilQuiet(simulator.Slave(), 1000));
+    ASSERT_TRUE(askForTheDump());
+    ProgramRun waited = Cli({"download", simulator.Slave(), "--dump", folder / "waited.bin", "--wait"});
+    EXPECT_EQ(waited.exitCode, 0) << waited.err;
+    EXPECT_EQ(Count(waited.err, "waking the logger on "), 2u) << waited.err;
+    EXPECT_EQ(FileSize(folder / "waited.bin"), 149997);
+}
+
 TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
 {
     ScratchFolder folder;
@@ -249,8 +284,7 @@ TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
          ": cannot make the folder: File exists\n"},
         {{"-o", folder / "taken/sub"}, folder / "taken/sub", ": cannot make the folder: Not a directory\n"},
         {{"--dump", folder / "existing.bin"}, folder / "existing.bin", ": cannot make the dump file: File exists\n"},
-        {{"--dump", folder / "missing/d.bin"}, folder / "missing/d.bin",
-         ": cannot make the dump file: No such file or directory\n"},
+        {{"--dump", folder / "taken/d.bin"}, folder / "taken", ": cannot make the folder: File exists\n"},
         // The record beside the dump would replace a file.
         {{"--dump", folder / "recorded.bin"}, folder / "recorded.json", ": the file exists; --force replaces it\n"},
         // sysfs takes no new files, not even from root.
@@ -376,6 +410,50 @@ TEST(CliDownload, SeveralLoggersAreDownloadedAtOnceEachIntoAFolderOfItsOwn)
         EXPECT_NE(run.err.find("summary: " + port + ": received 60005 bytes, 1 dataset (exit code 0)\n"),
                   std::string::npos)
             << run.err;
+    }
+}
+
+// With several ports each line of a port's outcome, its damage and its files names the port.
+TEST(CliDownload, WithSeveralPortsEveryLineOfAPortNamesIt)
+{
+    ScratchFolder folder;
+    WriteBytes(folder / "cut.bin", Fixture("logger.bin").substr(0, 96));
+    Simulator cut({"--unpaced", "--dump-file", folder / "cut.bin"});
+    Simulator whole({"--unpaced", "--dump-file", FixturePath("logger.bin")});
+    const std::string a = cut.Slave(), b = whole.Slave();
+    std::string out = folder / "out", outA = out + "/" + LeafOf(a), outB = out + "/" + LeafOf(b);
+    ASSERT_EQ(mkdir(out.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(outB.c_str(), 0777), 0);
+    WriteBytes(outB + "/id_9.txt", "someone's file");
+    ProgramRun run = Cli({"download", a, b, "-o", out, "--ids", "7,9,99"});
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    std::vector<std::string> dumpsB = DumpFilesIn(outB, b);
+    ASSERT_EQ(dumpsB.size(), 1u);
+    for (const std::string& line : {
+             "zelkorva-cli: " + a + ": id 7 is cut off: 13 of 32 bytes arrived",
+             "zelkorva-cli: " + a + ": no dataset with id 99 in the dump",
+             a + ": wrote " + outA + "/id_7.txt",
+             a + ": wrote " + outA + "/id_9.txt",
+             a + ": wrote " + outA + "/id_7_2.txt",
+             "zelkorva-cli: " + b + ": no dataset with id 99 in the dump",
+             "zelkorva-cli: " + b + ": " + outB + "/id_9.txt: the file exists; --force replaces it",
+             "zelkorva-cli: " + b + ": to replace them from the kept dump, without another transfer: zelkorva-cli export " +
+                 outB + "/" + dumpsB[0] + " -o " + outB + " --ids 9 --force",
+             b + ": wrote " + outB + "/id_7_3.txt",
+         }) {
+        EXPECT_NE(run.err.find("\n" + line + "\n"), std::string::npos) << line << "\nin:\n" << run.err;
+    }
+    // And every other line too, or the line tells the port some other way.
+    size_t start = 0;
+    for (size_t end = run.err.find('\n'); end != std::string::npos; start = end + 1, end = run.err.find('\n', start)) {
+        std::string line = run.err.substr(start, end - start);
+        bool named = false;
+        for (const std::string& port : {a, b}) {
+            for (const char* before : {"", "zelkorva-cli: ", "summary: "})
+                named = named || line.rfind(before + port + ": ", 0) == 0;
+            named = named || line == "waking the logger on " + port;
+        }
+        EXPECT_TRUE(named) << "a line without its port: " << line;
     }
 }
 

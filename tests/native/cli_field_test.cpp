@@ -225,6 +225,10 @@ TEST(CliField, TheOutputFolderIsMadeWithItsParentsAndAFileInItsWayIsToldAlike)
     ProgramRun exported = Cli({"export", FixturePath("logger.bin"), "-o", folder / "d/e", "--ids", "9"});
     EXPECT_EQ(exported.exitCode, 0) << exported.err;
     EXPECT_EQ(ReadBytes(folder / "d/e/id_9.txt"), Fixture("logger/id_9.txt"));
+    // The folders of --dump FILE are made as those of -o are.
+    ProgramRun kept = Cli({"download", simulator.Slave(), "--dump", folder / "f/g/h.bin"});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err;
+    EXPECT_EQ(ReadBytes(folder / "f/g/h.bin"), Fixture("logger.bin"));
 
     WriteBytes(folder / "taken", "a file");
     const std::string said = "zelkorva-cli: " + folder / "taken" + ": cannot make the folder: File exists\n";
@@ -233,6 +237,7 @@ TEST(CliField, TheOutputFolderIsMadeWithItsParentsAndAFileInItsWayIsToldAlike)
         // Named, the folder is made or refused even when nothing is saved into it.
         {"download", simulator.Slave(), "-o", folder / "taken", "--dump", folder / "d.bin"},
         {"export", FixturePath("logger.bin"), "-o", folder / "taken"},
+        {"download", simulator.Slave(), "--dump", folder / "taken/d.bin"},
     };
     for (const std::vector<std::string>& args : commands) {
         SCOPED_TRACE(args[0] + " " + args[args.size() - 1]);
@@ -285,8 +290,9 @@ TEST(CliField, JsonGivesEachPortsOutcomeForScripts)
     ScratchFolder folder;
     Simulator good({"--unpaced", "--dump-file", FixturePath("logger.bin")});
     Simulator silent({"--unpaced", "--fault", "silent"});
-    ProgramRun one = Cli({"download", good.Slave(), "--dump", folder / "one.bin", "-o", folder / "one", "--ids", "9",
-                          "--json"});
+    // A name outside ASCII (in UTF-8, as POSIX systems name files) is the same text in the object.
+    ProgramRun one = Cli({"download", good.Slave(), "--dump", folder / "one.bin", "-o", folder / "m\xC3\xA4tningar",
+                          "--ids", "9", "--json"});
     EXPECT_EQ(one.exitCode, 0) << one.err;
     const char* fixtureDatasets =
         R"([{"id": 7, "frequency": 25, "bytes": 58, "records": 8, "complete": true, "seconds": 0.32},
@@ -298,7 +304,7 @@ TEST(CliField, JsonGivesEachPortsOutcomeForScripts)
                                            {"announced", 120},
                                            {"received", 120},
                                            {"dump", folder / "one.bin"},
-                                           {"files", {folder / "one/id_9.txt"}},
+                                           {"files", {folder / "m\xC3\xA4tningar/id_9.txt"}},
                                            {"datasets", nlohmann::json::parse(fixtureDatasets)}}}}};
     EXPECT_EQ(nlohmann::json::parse(one.out), expected) << one.out;
 

@@ -413,6 +413,16 @@ TEST(SvgPlot, CountersAloneAmongValuesBreakTheLines)
             EXPECT_EQ(lines[0].size(), 40u);
             EXPECT_EQ(lines[1].size(), 55u);
         }
+        // The legend names the values as the CSV header and the preview do, each in its line's
+        // colour (the first value's line is drawn in #c83c32).
+        std::vector<std::string> legend;
+        for (size_t at = plot.svg.find("stroke-width=\"3\"/>\n<text "); at != std::string::npos;
+             at = plot.svg.find("stroke-width=\"3\"/>\n<text ", at + 1)) {
+            std::string colour = plot.svg.substr(plot.svg.rfind("stroke=\"", at) + 8, 7);
+            size_t open = plot.svg.find('>', plot.svg.find("<text ", at)) + 1;
+            legend.push_back(colour + " " + plot.svg.substr(open, plot.svg.find('<', open) - open));
+        }
+        EXPECT_EQ(legend, (std::vector<std::string>{"#c83c32 x", "#28964a y", "#285ab4 z"}));
     }
 }
 

@@ -41,7 +41,7 @@ TEST(TidyTable, IsTheSameWhetherOneThreadOrSeveralFormatIt)
     }
     DatasetEntry first = {7, 3, (int32_t)payload.size(), (const unsigned char*)payload.data()};
     DatasetEntry second = {7, 0, 999, (const unsigned char*)payload.data() + 8};
-    std::vector<TidyDataset> datasets = {{&first, 1}, {&second, 2}};
+    std::vector<TidyDataset> datasets = {{first, 1}, {second, 2}};
     std::string alone = TableWith(datasets, 1);
     ASSERT_GT(alone.size(), 10000000u);
     for (unsigned threads : {2u, 4u, 8u}) {
