@@ -189,11 +189,12 @@ TEST(CliFleet, TheTidyTableOfADumpHoldsEveryRecordOfItsDatasets)
               (std::vector<std::string>{dump, dump.substr(0, dump.size() - 4) + ".json", samples}));
     EXPECT_EQ(ReadBytes(folder / "downloaded/" + samples), SMALL_DUMP_TABLE);
     // The record names the table as each dataset's file, so the next download finds them collected.
-    nlohmann::json record = nlohmann::json::parse(ReadBytes(folder / "downloaded/" + dump.substr(0, dump.size() - 4) + ".json"));
+    nlohmann::json record =
+        nlohmann::json::parse(ReadBytes(folder / "downloaded/" + dump.substr(0, dump.size() - 4) + ".json"));
     for (const nlohmann::json& dataset : record["datasets"]) EXPECT_EQ(dataset["file"], folder / "downloaded/" + samples);
-    ProgramRun again = Cli({"download", simulator.Slave(), "-o", folder / "downloaded", "--format", "tidy", "--new-only"});
-    EXPECT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_NE(again.err.find("\n0 new datasets, 3 already collected\n"), std::string::npos) << again.err;
+    ProgramRun next = Cli({"download", simulator.Slave(), "-o", folder / "downloaded", "--format", "tidy", "--new-only"});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_NE(next.err.find("\n0 new datasets, 3 already collected\n"), std::string::npos) << next.err;
     EXPECT_EQ(FolderEntries(folder / "downloaded").size(), 5u) << "two dumps and their records, and one table";
 }
 
