@@ -6,7 +6,7 @@
 #include <vector>
 
 struct CliOptions {
-    std::vector<std::string> ports;  // download: the ports, as named
+    std::vector<std::string> ports;  // download, watch: the ports, as named
     std::string sourceDump;          // list, export, plot: the saved dump to read
     std::string outputFolder;        // download, export: "-o DIR", empty for the current folder
     std::string outputFile;          // plot: "-o FILE.svg", "-" for standard output
@@ -22,7 +22,13 @@ struct CliOptions {
     bool quiet = false;              // download, export, plot, ports: no progress and no notes, errors only
     bool verbose = false;            // download: the exchange's log lines on standard error
     bool wait = false;               // download: a logger still sending is waited for
-    std::string format = "text";     // export: "text" (the program's files) or "csv"
+    std::string format = "text";     // export, download: "text" (the program's files), "csv" or "tidy"
+    bool haveFormat = false;         // --format was given (a download then saves)
+    std::string site;                // download, watch: --site, empty without it
+    std::vector<std::string> loggers;  // download, watch: each --logger as given, NAME or PORT=NAME
+    bool newOnly = false;            // download: --new-only (watch: always)
+    int everySeconds = 0;            // watch: --every, 0 when not given
+    int count = 0;                   // watch: --count, 0 for no end
     std::string helpTopic;           // help: the command asked about, empty for the tool
 };
 

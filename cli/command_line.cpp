@@ -58,6 +58,10 @@ void AddCommand(CLI::App* app, const CommandRow& row, CliOptions* options, Parse
                                             option.check != nullptr ? parsed->given[i] : options->*option.text);
             break;
         case ARGUMENT_WORDS: added = parsed->app->add_option(option.names, options->*option.words); break;
+        case OPTION_VALUES:
+            // One value each time it is given: the words after it are the command's again.
+            added = parsed->app->add_option(option.names, options->*option.words)->allow_extra_args(false);
+            break;
         }
         if (option.required) added->required();
         parsed->options.push_back(added);
@@ -92,7 +96,7 @@ std::string EmptyValueProblem(int argc, char** argv)
         if (word.size() < 4 || word.compare(0, 2, "--") != 0 || word.back() != '=') continue;
         std::string name = word.substr(0, word.size() - 1);
         for (const OptionRow& option : command->options) {
-            if (option.shape != OPTION_VALUE) continue;
+            if (option.shape != OPTION_VALUE && option.shape != OPTION_VALUES) continue;
             std::string names = std::string(",") + option.names + ",";
             if (names.find("," + name + ",") == std::string::npos) continue;
             return word + " has no value after '=' (" + name + "=" + option.value + " or " + name + " " +

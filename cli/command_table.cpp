@@ -8,6 +8,7 @@
 #include "option_checks.h"
 #include "plot_command.h"
 #include "ports_command.h"
+#include "watch_command.h"
 
 const char HELP_OPTION[] = "-h,--help";
 const char VERSION_OPTION[] = "-V,--version";
@@ -40,6 +41,11 @@ OptionRow Words(const char* name, std::vector<std::string> CliOptions::*words)
     return {ARGUMENT_WORDS, name, nullptr, false, nullptr, nullptr, words, nullptr, nullptr};
 }
 
+OptionRow Values(const char* names, const char* value, std::vector<std::string> CliOptions::*words, const char* help)
+{
+    return {OPTION_VALUES, names, value, false, nullptr, nullptr, words, nullptr, help};
+}
+
 // The commands that say more than their output take --quiet; the help lists it for download.
 const char QUIET_HELP[] = "errors only on standard error: no progress, no notes";
 OptionRow Quiet(const char* help)
@@ -48,6 +54,61 @@ OptionRow Quiet(const char* help)
 }
 
 const char IDS_HELP[] = "save the datasets with these ids (comma-separated, 0 to 255)";
+
+// The options a download and the watch that repeats it share.
+OptionRow Output()
+{
+    return Value("-o,--output", "DIR", &CliOptions::outputFolder,
+                 "folder for the dump and the dataset files (default: the current folder;\n"
+                 "made if missing, with the folders above it)");
+}
+
+OptionRow Force(const char* help)
+{
+    return Flag("--force", &CliOptions::force, help);
+}
+
+OptionRow Wait()
+{
+    return Flag("--wait", &CliOptions::wait,
+                "a logger still sending an earlier transfer is waited for (as long as a\n"
+                "full memory takes, about 25 minutes) instead of giving exit code 8");
+}
+
+OptionRow Verbose()
+{
+    return Flag("-v,--verbose", &CliOptions::verbose,
+                "show the exchange's log lines on standard error (PORT: in front of each\n"
+                "with several ports)");
+}
+
+OptionRow DownloadFormat()
+{
+    return CheckedValue("--format", "FORMAT", TakeFormat,
+                        "text: the program's files, id_<id>.txt (the default); csv: id_<id>.csv;\n"
+                        "tidy: every record in one table, samples.csv (with --site), else\n"
+                        "samples-<port>-<UTC time>.csv beside the dump; a format saves as --all does");
+}
+
+OptionRow Site()
+{
+    return CheckedValue("--site", "NAME", TakeSite,
+                        "put each download into a folder of its own,\n"
+                        "DIR/site=NAME/logger=LOGGER/date=YYYY-MM-DD/<UTC time>/\n"
+                        "(1 to 64 letters, digits, '-', '_' and '.', not starting with '.')");
+}
+
+OptionRow Logger()
+{
+    return Values("--logger", "NAME", &CliOptions::loggers,
+                  "the logger's name (the same rule; default: the port's folder name, ttyUSB0);\n"
+                  "with several ports PORT=NAME, once for each port named");
+}
+
+OptionRow NewOnly(const char* help)
+{
+    return Flag("--new-only", &CliOptions::newOnly, help);
+}
 
 CommandRow Download()
 {
@@ -58,31 +119,32 @@ CommandRow Download()
             "\"id: N<TAB>frequency: F<TAB>samples: L\".\n",
             {
                 Words("PORT", &CliOptions::ports),
-                Value("-o,--output", "DIR", &CliOptions::outputFolder,
-                      "folder for the dump and the dataset files (default: the current folder;\n"
-                      "made if missing, with the folders above it)"),
+                Output(),
                 CheckedValue("--ids", "LIST", TakeIds, IDS_HELP),
                 Flag("--all", &CliOptions::all, "save every dataset"),
-                Flag("--force", &CliOptions::force,
-                     "replace dataset files that exist (without it they are left as they are),\n"
-                     "and a --dump FILE that exists, once the new dump's first bytes are in"),
+                Force("replace dataset files that exist (without it they are left as they are),\n"
+                      "and a --dump FILE that exists, once the new dump's first bytes are in"),
                 Value("--dump", "FILE", &CliOptions::dumpFile,
                       "the file for the raw dump (default: dump-<port>-<UTC time>.bin in the\n"
                       "output folder; its folder made if missing, as -o's is); it must not exist\n"
                       "yet, unless --force"),
-                Flag("--wait", &CliOptions::wait,
-                     "a logger still sending an earlier transfer is waited for (as long as a\n"
-                     "full memory takes, about 25 minutes) instead of giving exit code 8"),
+                Wait(),
                 Flag("--json", &CliOptions::json,
                      "print one JSON object instead of the lines: {\"ports\": [{\"port\": PORT,\n"
                      "\"exit\": CODE, \"announced\": N, \"received\": N, \"dump\": PATH,\n"
                      "\"files\": [PATH, ...], \"datasets\": [as list --json]}, ...]}; names in UTF-8"),
-                Flag("-v,--verbose", &CliOptions::verbose,
-                     "show the exchange's log lines on standard error (PORT: in front of each\n"
-                     "with several ports)"),
+                Verbose(),
                 Quiet(QUIET_HELP),
+                DownloadFormat(),
+                Site(),
+                Logger(),
+                NewOnly("save only the datasets that no earlier download's record lists with a file\n"
+                        "(the records under DIR/site=NAME/logger=LOGGER/; without --site those in DIR\n"
+                        "and in the folders in it); it saves as --all does, and --json gives the\n"
+                        "counts \"new\" and \"collected\""),
             },
-            "Without --ids or --all nothing is saved. A repeated id is saved as id_<id>_2.txt and so on.\n"
+            "Without --ids, --all, --format or --new-only nothing is saved. A repeated id is saved as\n"
+            "id_<id>_2.txt and so on.\n"
             "The dump goes to its file as it arrives; a dump file that holds bytes of the dump is never\n"
             "removed. The folder and the dump file are made before the logger is woken, and the line must\n"
             "have been quiet for a moment and stay quiet while the logger wakes up: a logger still\n"
@@ -96,8 +158,50 @@ CommandRow Download()
             "of its own under DIR named after the port (ttyUSB0, COM10; COM3-port for a name Windows\n"
             "keeps for a device), each port's list follows a line \"port: PORT\", every message about a\n"
             "port begins with \"PORT: \", and one summary line per port ends the output. A port named\n"
-            "twice (COM3 and com3, a link and the device it points to) is a usage error.\n",
+            "twice (COM3 and com3, a link and the device it points to) is a usage error.\n"
+            "Beside every dump goes the download's record, the dump's name ending in .json in place of\n"
+            ".bin: the program, the port, the site and logger, the start and end in UTC, the bytes\n"
+            "announced and received, the exit code, and the SHA-256 of the dump and of each dataset.\n",
             DownloadProblem, RunDownload};
+}
+
+CommandRow Watch()
+{
+    return {"watch", "download each logger as it is plugged in, unattended",
+            "PORT [PORT ...] [--every SECONDS] [--count N] [the options of download]",
+            "Watches the ports and downloads the logger on each one when the port is there (a USB adapter\n"
+            "plugged in), saving the datasets that are new as download --new-only does. After a download it\n"
+            "waits until the port has gone and come back (the next logger on the same adapter), or with\n"
+            "--every until that time has passed; a port that is not there is looked for every second, and a\n"
+            "try that brought no dump (the logger did not answer) is made again after --every (default\n"
+            "60 s). One line per event on standard error, after the time in UTC; a download that fails is\n"
+            "reported with its exit code as download gives it, and the watch goes on.\n",
+            {
+                Words("PORT", &CliOptions::ports),
+                Output(),
+                CheckedValue("--ids", "LIST", TakeIds, IDS_HELP),
+                Flag("--all", &CliOptions::all, "save every new dataset (the default)"),
+                Force("replace dataset files that exist (without it they are left as they are)"),
+                Wait(),
+                Flag("--json", &CliOptions::json,
+                     "print one JSON object per download on standard output, one a line, as\n"
+                     "download --json gives each port"),
+                Verbose(),
+                Quiet("errors only: the failures' lines, no other events"),
+                DownloadFormat(),
+                Site(),
+                Logger(),
+                NewOnly("always on: only the datasets that no earlier record lists with a file\n"
+                        "are saved"),
+                CheckedValue("--every", "SECONDS", TakeEvery,
+                             "download a port that stays again after SECONDS, and try again after\n"
+                             "SECONDS when a try brought no dump (default 60)"),
+                CheckedValue("--count", "N", TakeCount, "end after N downloads that brought a dump"),
+            },
+            "Ports that come while a download runs are downloaded once it has ended. Ctrl-C during a download\n"
+            "ends as it ends a download (what arrived is kept, exit code 130); while only waiting it ends at\n"
+            "once with exit code 0, as --count does after its downloads.\n",
+            WatchProblem, RunWatch};
 }
 
 CommandRow List()
@@ -119,7 +223,7 @@ CommandRow List()
 CommandRow Export()
 {
     return {"export", "save the datasets of a saved dump as files",
-            "DUMPFILE [-o DIR] [--ids 7,9 | --all] [--format text|csv] [--force]",
+            "DUMPFILE [-o DIR] [--ids 7,9 | --all] [--format text|csv|tidy] [--force]",
             "Saves the datasets of a saved dump as files, as the download does.\n",
             {
                 Word("DUMPFILE", &CliOptions::sourceDump, true),
@@ -130,7 +234,9 @@ CommandRow Export()
                 Flag("--all", &CliOptions::all, "save every dataset (the default)"),
                 CheckedValue("--format", "FORMAT", TakeFormat,
                              "text: the program's files, id_<id>.txt (the default);\n"
-                             "csv: id_<id>.csv, a row \"time_s,counter,x,y,z\" and one per record"),
+                             "csv: id_<id>.csv, a row \"time_s,counter,x,y,z\" and one per record;\n"
+                             "tidy: samples.csv, a row \"dataset,nth,record,time_s,counter,x,y,z\" and one\n"
+                             "per record of every dataset"),
                 Flag("--force", &CliOptions::force, "replace files that exist (without it they are left as they are)"),
                 Quiet(nullptr),
             },
@@ -206,7 +312,7 @@ CommandRow Help(const std::vector<CommandRow>& others)
 
 std::vector<CommandRow> AllCommands()
 {
-    std::vector<CommandRow> rows = {Download(), List(), Export(), Plot(), Ports()};
+    std::vector<CommandRow> rows = {Download(), Watch(), List(), Export(), Plot(), Ports()};
     rows.push_back(Help(rows));
     return rows;
 }

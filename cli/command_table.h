@@ -24,12 +24,14 @@ typedef int (*CommandRun)(const CliOptions& options);
 enum OptionShape {
     OPTION_FLAG,     // --force: given or not
     OPTION_VALUE,    // --dump FILE or --dump=FILE
+    OPTION_VALUES,   // --logger NAME, given any number of times, each a value of its own
     ARGUMENT_WORD,   // a word of its own: DUMPFILE
     ARGUMENT_WORDS,  // every word left: PORT [PORT ...]
 };
 
 // One option or argument of a command. Where it goes is one of flag, text, words or check, by its
-// shape; a value with a check goes through the check alone.
+// shape (the values of OPTION_VALUES into words); a value with a check goes through the check
+// alone.
 struct OptionRow {
     OptionShape shape;
     const char* names;  // as the parser takes them ("-o,--output"); an argument's name ("DUMPFILE")

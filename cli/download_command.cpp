@@ -1,6 +1,7 @@
 // RunDownload: for each port the line opened, its folder and its dump file made before any byte is
-// sent; the transfers run at once, a thread each (transfer/); then port by port the outcome
-// reported, the datasets listed and saved and the dump kept, on this thread.
+// sent; the transfers run at once, a thread each (transfer/), and the records of earlier downloads
+// are read meanwhile; then port by port the outcome reported, the datasets listed and saved, the
+// dump kept and its record written, on this thread.
 #include "download_command.h"
 
 #include <stdio.h>
@@ -8,17 +9,23 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../common/dump_memory.h"
 #include "../common/failure.h"
 #include "../common/files.h"
 #include "../common/result_codes.h"
+#include "../data/download_record.h"
 #include "../data/dump_json.h"
 #include "../data/dump_survey.h"
+#include "../data/utc_time.h"
 #include "../link/serial_line.h"
 #include "../link/serial_ports.h"
+#include "collection_layout.h"
+#include "download_records.h"
 #include "dump_datasets.h"
+#include "earlier_records.h"
 #include "exit_codes.h"
 #include "formatted.h"
 #include "messages.h"
@@ -28,6 +35,7 @@
 #include "transfer/dump_file.h"
 #include "transfer/interruption.h"
 #include "transfer/port_transfer.h"
+#include "wall_clock.h"
 
 namespace {
 
@@ -43,7 +51,26 @@ struct PortRun {
     std::string keptDump;  // the dump file kept, empty when none
     std::vector<std::string> files;
     DumpSurvey survey;  // its datasets, listed when the object is printed; none when nothing arrived
+    // For its record and the new datasets.
+    std::string logger;         // its logger's name in the record, empty for none
+    std::string dumpPath;       // the dump file as made (with a default name, where it goes)
+    std::string earlierFolder;  // where the records of earlier downloads are looked for
+    const CollectedDatasets* collected = nullptr;  // what they collected
+    int newDatasets = -1;       // with --new-only: what was new and what was collected before
+    int collectedDatasets = -1;
 };
+
+// A download saves datasets when it is told which or how: --ids, --all, --format or --new-only.
+bool Saves(const CliOptions& options)
+{
+    return options.all || options.haveIds || options.haveFormat || options.newOnly;
+}
+
+// Every dataset is among those to save, unless --ids names some.
+bool SavesEvery(const CliOptions& options)
+{
+    return options.all || !options.haveIds;
+}
 
 // Reports a failure of the port ("zelkorva-cli: [PORT: ]text[; advice]") and returns code.
 int Fail(PortRun* run, int code, const std::string& text, const std::string& advice = "")
@@ -96,8 +123,9 @@ std::string OpenFailureText(const std::string& port, const Failure& opened)
 // Opens the port and makes its folder and its dump file, so that a mistyped path costs nothing:
 // nothing has been sent yet. EXIT_OK when the port is ready for its transfer, else the exit code
 // of the failure (reported).
-int OpenPortAndFiles(PortRun* run, const CliOptions& options, time_t now)
+int OpenPortAndFiles(PortRun* run, const CliOptions& options, const std::string& base, int64_t startedMs)
 {
+    time_t now = (time_t)(startedMs / 1000);
     PortTransfer* transfer = run->transfer.get();
     const char* portName = transfer->port.c_str();
     Failure opened = OpenSerialLine(&transfer->line, portName);
@@ -107,15 +135,29 @@ int OpenPortAndFiles(PortRun* run, const CliOptions& options, time_t now)
         run->summary = reason;
         return LinkExitCode(opened);
     }
-    bool saving = options.all || options.haveIds;
+    bool saving = Saves(options);
     bool defaultDump = options.dumpFile.empty();
     // The folders of --dump FILE are made as those of -o are.
     std::string dumpFolder = defaultDump ? std::string() : FolderOfPath(options.dumpFile);
+    std::string record = defaultDump ? std::string() : RecordPathForDump(options.dumpFile);
     uint32_t error = 0;
     int code = EXIT_OK;
+    if (!options.site.empty()) {
+        // Each download of a site's logger in a folder of its own, made now: the next one in the
+        // same second gets the next.
+        std::string folder;
+        if (MakeDownloadFolder(LoggerFolder(base, options.site, run->logger), startedMs, &folder, &error) != 0) {
+            CloseSerialLine(&transfer->line);
+            return FailOnFile(run, folder, "cannot make the folder", error);
+        }
+        transfer->folder = folder;
+    }
     // A folder that was named is made (or refused) even when nothing is saved into it.
     if ((saving || defaultDump || !options.outputFolder.empty()) && MakeFolder(transfer->folder.c_str(), &error) != 0) {
         code = FailOnFile(run, transfer->folder, "cannot make the folder", error);
+    } else if (!defaultDump && !options.force && PathExists(record.c_str())) {
+        // The record goes beside the dump: one that is there is not replaced without --force.
+        code = Fail(run, EXIT_FILE, Quoted(record) + ": the file exists; --force replaces it");
     } else if (defaultDump) {
         if (CreateDefaultDumpFile(&transfer->dumpFile, transfer->folder, PortFileName(transfer->port), now, &error) != 0)
             code = FailOnFile(run, JoinPath(transfer->folder, DefaultDumpName(PortFileName(transfer->port), now, 1)),
@@ -128,7 +170,11 @@ int OpenPortAndFiles(PortRun* run, const CliOptions& options, time_t now)
         RemoveDumpFile(&transfer->dumpFile);
         code = FailOnFile(run, transfer->folder, "cannot write in the folder", error);
     }
-    if (code != EXIT_OK) CloseSerialLine(&transfer->line);
+    run->dumpPath = defaultDump ? transfer->dumpFile.path : options.dumpFile;
+    if (code != EXIT_OK) {
+        CloseSerialLine(&transfer->line);
+        if (!options.site.empty()) RemoveEmptyDownloadFolder(transfer->folder);
+    }
     return code;
 }
 
@@ -284,8 +330,51 @@ void ReleaseDump(PortRun* run)
     run->survey = DumpSurvey();
 }
 
-// Reports the port's transfer, keeps its dump, lists and saves its datasets; returns its exit code.
-int Conclude(PortRun* run, const CliOptions& options, bool several)
+// Where --format tidy puts the table: into the download's own folder with --site, else beside the
+// dump, "samples-<port>-<UTC time>.csv" (a default dump's name, "dump-" and ".bin" replaced).
+std::string TidyPath(const PortRun& run, const CliOptions& options, int64_t startedMs)
+{
+    if (!options.site.empty()) return JoinPath(run.transfer->folder, TIDY_FILE_NAME);
+    std::string folder = FolderOfPath(run.dumpPath);
+    std::string name = folder.empty() ? run.dumpPath : run.dumpPath.substr(folder.size());
+    while (!name.empty() && (name[0] == '/' || name[0] == '\\')) name.erase(0, 1);
+    const std::string start = "dump-", end = ".bin";
+    if (options.dumpFile.empty() && name.size() > start.size() + end.size() && name.compare(0, start.size(), start) == 0)
+        name = "samples-" + name.substr(start.size(), name.size() - start.size() - end.size()) + ".csv";
+    else name = "samples-" + PortFileName(run.transfer->port) + "-" + UtcStamp(startedMs) + ".csv";
+    return JoinPath(folder, name);
+}
+
+// Saves what is to be saved of the dump; the record learns which file each dataset went into and,
+// with --new-only, the run what was new.
+int SaveOfDownload(PortRun* run, const CliOptions& options, DownloadRecord* record, int64_t startedMs,
+                   SaveReport* saved)
+{
+    bool every = SavesEvery(options);
+    std::vector<bool> chosen;
+    int newDatasets = 0, collected = 0;
+    for (const RecordedDataset& dataset : record->datasets) {
+        bool asked = every || options.selected[dataset.id & 0xFF];
+        bool isNew = dataset.isNew == 1;
+        if (asked) ++(isNew ? newDatasets : collected);
+        chosen.push_back(asked && (isNew || !options.newOnly));
+    }
+    saved->recorded = &record->datasets;
+    int code = SaveChosenDatasets(run->survey, options, run->transfer->folder, chosen, TidyPath(*run, options, startedMs),
+                                  !every, run->label, saved);
+    if (options.newOnly) {
+        run->newDatasets = newDatasets;
+        run->collectedDatasets = collected;
+        std::string counts = NewAndCollectedText(newDatasets, collected);
+        run->summary += ", " + counts;
+        if (run->label.empty()) Note("%s\n", counts.c_str());
+    }
+    return code;
+}
+
+// Reports the port's transfer, keeps its dump, lists and saves its datasets, and writes its record
+// beside the dump kept; returns its exit code.
+int Conclude(PortRun* run, const CliOptions& options, bool several, int64_t startedMs)
 {
     PortTransfer* transfer = run->transfer.get();
     TransferReport report = ReportTransfer(run);
@@ -308,13 +397,24 @@ int Conclude(PortRun* run, const CliOptions& options, bool several)
     // the cause, rather than the damage it made.
     int damage = arrived ? CheckDump(survey, run->label) : EXIT_OK;
     int code = report.code != EXIT_OK ? report.code : damage;
-    if (options.all || options.haveIds) {
+    DownloadRecord record = StartPortRecord(transfer->port, options.site, run->logger, startedMs);
+    DescribeDump(&record, dump.buffer, dump.received);
+    MarkNewDatasets(&record, *run->collected);
+    if (Saves(options)) {
         SaveReport saved;
         saved.keepWritten = options.json;
-        files = FirstInPrecedence(files, SaveDatasets(survey, options, transfer->folder, options.all, run->label, &saved));
+        files = FirstInPrecedence(files, SaveOfDownload(run, options, &record, startedMs, &saved));
         run->files.swap(saved.written);
         if (saved.anyRefused && dumpWhole && arrived)
             SuggestExport(run, transfer->dumpFile.path, transfer->folder, saved.refused);
+    }
+    if (arrived) {
+        record.endedMs = transfer->outcome.endedMs;
+        record.announced = dump.headerBytes < 3 ? (int64_t)RECORD_UNKNOWN : (int64_t)dump.announced;
+        record.received = dump.received;
+        if (transfer->dumpFile.failure.code != 0) DigestDumpFile(&record, run->keptDump);
+        record.exitCode = FirstInPrecedence(code, files);
+        files = FirstInPrecedence(files, WritePortRecord(record, run->keptDump, run->label));
     }
     // The JSON object lists the datasets from the dump itself, once every port has ended.
     if (!options.json) ReleaseDump(run);
@@ -330,23 +430,32 @@ std::string JsonName(const std::string& name)
     return JsonString(NameAsUtf8(name, &utf8) ? utf8 : name);
 }
 
+// --json: the object of one port, with --new-only its counts of new and collected datasets too;
+// its dump is released once its datasets are listed.
+void PrintPortJson(PortRun* run)
+{
+    const DumpTransfer& dump = run->transfer->outcome.dump;
+    // The length is known once all three of its bytes arrived.
+    std::string announced = dump.headerBytes < 3 ? "null" : std::to_string(dump.announced);
+    printf("{\"port\": %s, \"exit\": %d, \"announced\": %s, \"received\": %d, \"dump\": %s, \"files\": [",
+           JsonName(run->transfer->port).c_str(), run->code, announced.c_str(), (int)dump.received,
+           run->keptDump.empty() ? "null" : JsonName(run->keptDump).c_str());
+    for (size_t f = 0; f < run->files.size(); ++f) printf("%s%s", f > 0 ? ", " : "", JsonName(run->files[f]).c_str());
+    printf("], ");
+    if (run->newDatasets >= 0) printf("\"new\": %d, \"collected\": %d, ", run->newDatasets, run->collectedDatasets);
+    printf("\"datasets\": ");
+    WriteDumpDatasetsJson(stdout, run->survey);
+    printf("}");
+    ReleaseDump(run);
+}
+
 // --json: one object for every port, in the order they were named, written a port at a time.
 void PrintJson(const std::vector<std::unique_ptr<PortRun>>& runs)
 {
     printf("{\"ports\": [");
     for (size_t i = 0; i < runs.size(); ++i) {
-        PortRun& run = *runs[i];
-        const DumpTransfer& dump = run.transfer->outcome.dump;
-        // The length is known once all three of its bytes arrived.
-        std::string announced = dump.headerBytes < 3 ? "null" : std::to_string(dump.announced);
-        printf("%s{\"port\": %s, \"exit\": %d, \"announced\": %s, \"received\": %d, \"dump\": %s, \"files\": [",
-               i > 0 ? ", " : "", JsonName(run.transfer->port).c_str(), run.code, announced.c_str(), (int)dump.received,
-               run.keptDump.empty() ? "null" : JsonName(run.keptDump).c_str());
-        for (size_t f = 0; f < run.files.size(); ++f) printf("%s%s", f > 0 ? ", " : "", JsonName(run.files[f]).c_str());
-        printf("], \"datasets\": ");
-        WriteDumpDatasetsJson(stdout, run.survey);
-        printf("}");
-        ReleaseDump(&run);
+        if (i > 0) printf(", ");
+        PrintPortJson(runs[i].get());
     }
     printf("]}\n");
 }
@@ -358,28 +467,66 @@ int CombinedExitCode(const std::vector<std::unique_ptr<PortRun>>& runs)
     return code;
 }
 
-}  // namespace
+// The records of earlier downloads, once for each folder the ready ports' are under.
+struct EarlierRecords {
+    int depth;  // of each folder's walk
+    std::vector<std::string> folders;
+    std::vector<std::unique_ptr<CollectedDatasets>> collected;  // of each folder
+};
 
-int RunDownload(const CliOptions& options)
+// Gives each ready port the records of its folder, to be gathered by GatherEarlierRecords.
+void ShareEarlierRecords(std::vector<std::unique_ptr<PortRun>>* runs, EarlierRecords* earlier)
+{
+    for (std::unique_ptr<PortRun>& run : *runs) {
+        if (!run->ready) continue;
+        size_t at = 0;
+        while (at < earlier->folders.size() && earlier->folders[at] != run->earlierFolder) ++at;
+        if (at == earlier->folders.size()) {
+            earlier->folders.push_back(run->earlierFolder);
+            earlier->collected.emplace_back(new CollectedDatasets);
+        }
+        run->collected = earlier->collected[at].get();
+    }
+}
+
+void GatherEarlierRecords(EarlierRecords* earlier)
+{
+    for (size_t i = 0; i < earlier->folders.size(); ++i)
+        GatherCollectedDatasets(earlier->folders[i], earlier->depth, earlier->collected[i].get());
+}
+
+// The download of the ports, each port's folder as if all of options.ports were downloaded: every
+// message said but the summary lines, and no JSON printed. *failure is the exit code when the
+// output folder of several ports cannot be made, and nothing is downloaded.
+std::vector<std::unique_ptr<PortRun>> DownloadEach(const CliOptions& options, const std::vector<std::string>& ports,
+                                                  int* failure)
 {
     CatchInterruptions();
+    *failure = EXIT_OK;
     bool several = options.ports.size() > 1;
     std::string base = options.outputFolder.empty() ? "." : options.outputFolder;
     std::vector<std::unique_ptr<PortRun>> runs;
-    for (const std::string& port : options.ports) {
+    for (const std::string& port : ports) {
         std::unique_ptr<PortRun> run(new PortRun);
         run->label = several ? port + ": " : "";
         run->transfer.reset(new PortTransfer(port, run->label, several ? JoinPath(base, PortFolderName(port)) : base));
+        bool named = !options.site.empty() || !GivenLoggerName(options, port).empty();
+        run->logger = named ? LoggerNameOf(options, port) : std::string();
+        run->earlierFolder = options.site.empty() ? base : LoggerFolder(base, options.site, run->logger);
         runs.push_back(std::move(run));
     }
     uint32_t error = 0;
-    if (several && MakeFolder(base.c_str(), &error) != 0)
-        return Error(EXIT_FILE, FileProblem(base, "cannot make the folder", error));
+    if (several && MakeFolder(base.c_str(), &error) != 0) {
+        std::string problem = FileProblem(base, "cannot make the folder", error);
+        for (std::unique_ptr<PortRun>& run : runs) run->summary = problem;
+        *failure = Error(EXIT_FILE, problem);
+        return runs;
+    }
 
-    time_t now = time(nullptr);
+    int64_t startedMs = WallClockMs();
     std::vector<PortTransfer*> ready;
     for (std::unique_ptr<PortRun>& run : runs) {
-        run->code = OpenPortAndFiles(run.get(), options, now);
+        run->code = OpenPortAndFiles(run.get(), options, base, startedMs);
         run->ready = run->code == EXIT_OK;
         if (run->ready) ready.push_back(run->transfer.get());
     }
@@ -387,11 +534,57 @@ int RunDownload(const CliOptions& options)
         const DumpFile& file = transfer->dumpFile;
         WatchDumpFile(file.path, file.replaces.empty() ? file.path : file.replaces, &transfer->progress.done);
     }
+    // The earlier records are read while the loggers wake up and send, and what could not be
+    // read is said once the progress is over.
+    EarlierRecords earlier;
+    earlier.depth = options.site.empty() ? OUTPUT_FOLDER_DEPTH : LOGGER_FOLDER_DEPTH;
+    ShareEarlierRecords(&runs, &earlier);
+    std::thread gathering(GatherEarlierRecords, &earlier);
     TransferOptions shown = {StderrIsTerminal(), options.quiet, options.verbose, options.wait};
     if (!ready.empty()) RunPortTransfers(ready, shown, &StopRequested);
-    for (std::unique_ptr<PortRun>& run : runs) {
-        if (run->ready) run->code = Conclude(run.get(), options, several);
+    gathering.join();
+    for (const std::unique_ptr<CollectedDatasets>& collected : earlier.collected) {
+        for (const std::string& line : collected->unreadable) Say("%s", line.c_str());
     }
+    for (std::unique_ptr<PortRun>& run : runs) {
+        if (!run->ready) continue;
+        run->code = Conclude(run.get(), options, several, startedMs);
+        // A download's folder under a site that got no dump is not kept.
+        if (!options.site.empty() && run->keptDump.empty()) RemoveEmptyDownloadFolder(run->transfer->folder);
+    }
+    // The transfers' counts of arrived bytes go with them.
+    ForgetDumpFiles();
+    return runs;
+}
+
+}  // namespace
+
+std::vector<PortDownload> DownloadPorts(const CliOptions& options, const std::vector<std::string>& ports)
+{
+    int failure = EXIT_OK;
+    std::vector<std::unique_ptr<PortRun>> runs = DownloadEach(options, ports, &failure);
+    std::vector<PortDownload> downloads;
+    for (std::unique_ptr<PortRun>& run : runs) {
+        if (failure != EXIT_OK) run->code = failure;
+        downloads.push_back({run->transfer->port, run->code, !run->keptDump.empty(), run->summary, run->newDatasets,
+                             run->collectedDatasets});
+        // One object a line for each port.
+        if (options.json) {
+            PrintPortJson(run.get());
+            printf("\n");
+        } else {
+            ReleaseDump(run.get());
+        }
+    }
+    return downloads;
+}
+
+int RunDownload(const CliOptions& options)
+{
+    int failure = EXIT_OK;
+    std::vector<std::unique_ptr<PortRun>> runs = DownloadEach(options, options.ports, &failure);
+    if (failure != EXIT_OK) return failure;
+    bool several = options.ports.size() > 1;
     if (options.json) PrintJson(runs);
     if (several) {
         for (const std::unique_ptr<PortRun>& run : runs)

@@ -88,6 +88,13 @@ struct FileToSave {
 const unsigned SAVE_THREADS = 4;
 const size_t SAVE_BATCH = 1024;
 
+// The threads a save's writing takes: the machine's cores, at most SAVE_THREADS.
+unsigned SaveThreads()
+{
+    unsigned threads = std::thread::hardware_concurrency();
+    return threads < 1 ? 1 : threads > SAVE_THREADS ? SAVE_THREADS : threads;
+}
+
 void WriteFileToSave(FileToSave* file, bool csv, bool force)
 {
     file->kept = !force && PathExists(file->path.c_str());
@@ -108,8 +115,7 @@ void WriteFilesToSave(std::vector<FileToSave>* files, bool csv, bool force)
     auto writeFiles = [&] {
         for (size_t i = next++; i < files->size(); i = next++) WriteFileToSave(&(*files)[i], csv, force);
     };
-    unsigned threads = std::thread::hardware_concurrency();
-    if (threads > SAVE_THREADS) threads = SAVE_THREADS;
+    unsigned threads = SaveThreads();
     if (threads > files->size()) threads = (unsigned)files->size();
     std::vector<std::thread> helpers;
     for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(writeFiles);
@@ -149,6 +155,53 @@ int ReportMissingIds(const DumpSurvey& survey, const CliOptions& options, const 
         code = EXIT_IDS_MISSING;
     }
     return code;
+}
+
+// The tidy table of the chosen datasets, as SaveTidyTable hands it to the file module's writer.
+struct TidyTable {
+    const DumpSurvey* survey;
+    const std::vector<bool>* chosen;
+};
+
+// The header, then the rows a batch of datasets at a time, each counted among the dump's datasets
+// with its id as plot --nth counts them.
+void WriteTidyTable(FILE* out, const void* context)
+{
+    const TidyTable* table = (const TidyTable*)context;
+    fputs(TIDY_CSV_HEADER, out);
+    DatasetWalk walk;
+    StartDatasetWalk(*table->survey, &walk);
+    int timesSeen[256] = {0};
+    std::vector<TidyDataset> rows;
+    for (bool more = true; more;) {
+        rows.clear();
+        DatasetEntry entry;
+        while (rows.size() < SAVE_BATCH && (more = NextDataset(&walk, &entry))) {
+            int nth = ++timesSeen[entry.id & 0xFF];
+            if ((*table->chosen)[walk.index]) rows.push_back({entry, nth});
+        }
+        WriteTidyCsvRows(out, rows, SaveThreads());
+    }
+}
+
+// Writes the tidy table of the chosen datasets to path, unless none is chosen; reports it as a
+// dataset file is reported.
+int SaveTidyTable(const DumpSurvey& survey, const CliOptions& options, const std::vector<bool>& chosen,
+                  const std::string& path, const std::string& label, SaveReport* report)
+{
+    bool any = false;
+    for (bool one : chosen) any = any || one;
+    if (!any) return EXIT_OK;
+    FileToSave file = {path, {0, 0, 0, nullptr}, !options.force && PathExists(path.c_str()), 0, 0};
+    TidyTable table = {&survey, &chosen};
+    if (!file.kept) file.result = WriteFileBeside(path.c_str(), BINARY_FILE, WriteTidyTable, &table, &file.error);
+    if (ReportFileSaved(file, label) != FILE_SAVED) return EXIT_FILE;
+    if (report == nullptr) return EXIT_OK;
+    if (report->keepWritten) report->written.push_back(path);
+    for (size_t i = 0; report->recorded != nullptr && i < chosen.size() && i < report->recorded->size(); ++i) {
+        if (chosen[i]) (*report->recorded)[i].file = path;
+    }
+    return EXIT_OK;
 }
 
 // "1 byte", "2 bytes".
@@ -227,38 +280,61 @@ int CheckDump(const DumpSurvey& survey, const std::string& label)
     return EXIT_OK;
 }
 
+const char TIDY_FILE_NAME[] = "samples.csv";
+
 int SaveDatasets(const DumpSurvey& survey, const CliOptions& options, const std::string& folder, bool all,
                  const std::string& label, SaveReport* report)
 {
-    int code = all ? EXIT_OK : ReportMissingIds(survey, options, label);
+    std::vector<bool> chosen(survey.count, false);
+    DatasetWalk walk;
+    StartDatasetWalk(survey, &walk);
+    DatasetEntry entry;
+    while (NextDataset(&walk, &entry)) chosen[walk.index] = all || options.selected[entry.id & 0xFF];
+    return SaveChosenDatasets(survey, options, folder, chosen, JoinPath(folder, TIDY_FILE_NAME), !all, label, report);
+}
+
+int SaveChosenDatasets(const DumpSurvey& survey, const CliOptions& options, const std::string& folder,
+                       const std::vector<bool>& chosen, const std::string& tidyPath, bool idsAsked,
+                       const std::string& label, SaveReport* report)
+{
+    int code = idsAsked ? ReportMissingIds(survey, options, label) : EXIT_OK;
     uint32_t error = 0;
     if (MakeFolder(folder.c_str(), &error) != 0) {
         Error(EXIT_FILE, label + FileProblem(folder, "cannot make the folder", error));
         return FirstInPrecedence(code, EXIT_FILE);
     }
+    if (options.format == "tidy")
+        return FirstInPrecedence(code, SaveTidyTable(survey, options, chosen, tidyPath, label, report));
     bool csv = options.format == "csv";
     DatasetFileNamer namer;
     StartDatasetFileNames(&namer);
     DatasetWalk walk;
     StartDatasetWalk(survey, &walk);
     std::vector<FileToSave> files;
+    std::vector<size_t> places;  // of each file's dataset in the dump
     for (bool more = true; more;) {
         files.clear();
+        places.clear();
         DatasetEntry entry;
         while (files.size() < SAVE_BATCH && (more = NextDataset(&walk, &entry))) {
-            if (!all && !options.selected[entry.id & 0xFF]) continue;
+            // Every dataset is named, saved or not, so each keeps the name of its place in the dump.
             char name[64];  // "id_255_" and the longest count fit many times
             NextDatasetFileName(&namer, entry.id, csv ? "csv" : "txt", name, sizeof name);
+            if (walk.index >= chosen.size() || !chosen[walk.index]) continue;
             // Joined here, never cut: a path the system does not take is reported as such.
             files.push_back({JoinPath(folder, name), entry, false, 0, 0});
+            places.push_back(walk.index);
         }
         WriteFilesToSave(&files, csv, options.force);
         // In the datasets' order, whichever thread wrote them.
-        for (const FileToSave& file : files) {
+        for (size_t f = 0; f < files.size(); ++f) {
+            const FileToSave& file = files[f];
             SaveOutcome outcome = ReportFileSaved(file, label);
             if (outcome != FILE_SAVED) code = FirstInPrecedence(code, EXIT_FILE);
             if (report == nullptr) continue;
             if (outcome == FILE_SAVED && report->keepWritten) report->written.push_back(file.path);
+            if (outcome == FILE_SAVED && report->recorded != nullptr && places[f] < report->recorded->size())
+                (*report->recorded)[places[f]].file = file.path;
             if (outcome == FILE_EXISTS) report->refused[file.entry.id & 0xFF] = report->anyRefused = true;
         }
     }

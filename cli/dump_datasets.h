@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../data/download_record.h"
 #include "../data/dump_survey.h"
 #include "cli_options.h"
 
@@ -53,15 +54,30 @@ struct SaveReport {
     std::vector<std::string> written;
     bool refused[256] = {false};
     bool anyRefused = false;
+    // When not null, the download's record of the dump: each dataset written gets its file there,
+    // the dataset at a record's place in the dump the entry at that place.
+    std::vector<RecordedDataset>* recorded = nullptr;
 };
 
 // Saves the chosen datasets (every one with all, else those options.selected names) into folder
-// in options.format, the folder made first. A file that exists is left as it is unless
+// in options.format (tidy: all into folder/samples.csv), the folder made first. A file that exists is left as it is unless
 // options.force, and reported. Says which ids asked for are not in the dump. Every line it says
 // carries label ("PORT: " with several ports, else ""). Returns the first in precedence of
 // EXIT_FILE (a file not written) and EXIT_IDS_MISSING (the others are still saved), or EXIT_OK.
 // report (may be null) gets what was done.
 int SaveDatasets(const DumpSurvey& survey, const CliOptions& options, const std::string& folder, bool all,
                  const std::string& label = "", SaveReport* report = nullptr);
+
+// SaveDatasets of the datasets whose chosen entry is true (one per record of the dump, in its
+// order), the others left out: every file named by its dataset's place among the dump's datasets
+// with its id (id_7_2.txt for the second, whether or not the first is saved). With options.format
+// "tidy" their rows go into the one file tidyPath, which is not made when none is chosen. idsAsked:
+// say which of options.selected are not in the dump.
+int SaveChosenDatasets(const DumpSurvey& survey, const CliOptions& options, const std::string& folder,
+                       const std::vector<bool>& chosen, const std::string& tidyPath, bool idsAsked,
+                       const std::string& label, SaveReport* report);
+
+// The name of the tidy table of export and of a download's own folder.
+extern const char TIDY_FILE_NAME[];  // "samples.csv"
 
 #endif

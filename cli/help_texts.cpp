@@ -38,9 +38,9 @@ const char TOOL_ABOUT[] =
 
 const char TOOL_OPTIONS[] =
     "Options take their value as the next argument or after '=' (--ids=7,9); -o is also --output;\n"
-    "'--' ends the options; numbers are decimal. download, export, plot and ports take -q (--quiet):\n"
-    "errors only on standard error, no progress or notes. 'zelkorva-cli help COMMAND' tells more\n"
-    "about a command; -h (--help) prints this help, -V (--version) the version.\n";
+    "'--' ends the options; numbers are decimal. download, watch, export, plot and ports take -q\n"
+    "(--quiet): errors only on standard error, no progress or notes. 'zelkorva-cli help COMMAND'\n"
+    "tells more about a command; -h (--help) prints this help, -V (--version) the version.\n";
 
 // A command as its usage line and the tool's list of commands give it: "list DUMPFILE [--json]".
 std::string CommandWithArguments(const CommandRow& command)

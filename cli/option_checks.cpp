@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "collection_layout.h"
 #include "port_names.h"
 #include "system_names.h"
 
@@ -65,9 +66,39 @@ std::string TakeIds(const std::string& given, CliOptions* options)
 
 std::string TakeFormat(const std::string& given, CliOptions* options)
 {
-    if (given != "text" && given != "csv") return "--format takes text or csv";
+    if (given != "text" && given != "csv" && given != "tidy") return "--format takes text, csv or tidy";
     options->format = given;
+    options->haveFormat = true;
     return "";
+}
+
+std::string TakeSite(const std::string& given, CliOptions* options)
+{
+    if (!IsCollectionName(given)) return CollectionNameProblem("--site", given);
+    if (!options->dumpFile.empty())
+        return "--dump and --site: with --site the dump goes into the download's folder under the site";
+    options->site = given;
+    return "";
+}
+
+// A whole number from 1 into *into; the usage error names the option and what it counts.
+static std::string TakeFromOne(const std::string& given, const char* option, const char* counted, int* into)
+{
+    long value = 0;
+    if (!ParseDecimal(given, 1, 99999999, &value))
+        return std::string(option) + " takes " + counted + " from 1, not '" + given + "'";
+    *into = (int)value;
+    return "";
+}
+
+std::string TakeEvery(const std::string& given, CliOptions* options)
+{
+    return TakeFromOne(given, "--every", "whole seconds", &options->everySeconds);
+}
+
+std::string TakeCount(const std::string& given, CliOptions* options)
+{
+    return TakeFromOne(given, "--count", "a number of downloads", &options->count);
 }
 
 std::string TakePlotId(const std::string& given, CliOptions* options)
@@ -140,5 +171,11 @@ std::string DownloadProblem(const CliOptions& options)
                 return "'" + ports[j] + "' and '" + ports[i] + "' would share the folder " + PortFolderName(ports[i]);
         }
     }
-    return "";
+    return LoggerNamesProblem(options);
+}
+
+std::string WatchProblem(const CliOptions& options)
+{
+    if (options.ports.empty()) return "watch needs a PORT ('zelkorva-cli ports' lists the serial ports)";
+    return DownloadProblem(options);
 }

@@ -11,8 +11,18 @@
 // --ids: the ids into options->selected (and haveIds); refused beside --all.
 std::string TakeIds(const std::string& given, CliOptions* options);
 
-// --format: text or csv.
+// --format: text, csv or tidy.
 std::string TakeFormat(const std::string& given, CliOptions* options);
+
+// --site: a name by the collection's rule; refused beside --dump, as the site's folders name the
+// dump.
+std::string TakeSite(const std::string& given, CliOptions* options);
+
+// watch --every: whole seconds from 1.
+std::string TakeEvery(const std::string& given, CliOptions* options);
+
+// watch --count: downloads from 1.
+std::string TakeCount(const std::string& given, CliOptions* options);
 
 // plot --id: a dataset id from 0 to 255.
 std::string TakePlotId(const std::string& given, CliOptions* options);
@@ -25,7 +35,10 @@ std::string TakePlotNth(const std::string& given, CliOptions* options);
 std::string TakePlotFrom(const std::string& given, CliOptions* options);
 std::string TakePlotTo(const std::string& given, CliOptions* options);
 
-// download: the ports and the options that depend on how many there are.
+// download: the ports and the options that depend on how many there are, and the loggers' names.
 std::string DownloadProblem(const CliOptions& options);
+
+// watch: as download.
+std::string WatchProblem(const CliOptions& options);
 
 #endif

@@ -93,6 +93,22 @@ int32_t MoveFileOver(const char* from, const char* to, uint32_t* systemError);
 // ERR_FOLDER_FAILED when one cannot be made, or the name is taken by something that is no folder.
 int32_t MakeFolder(const char* path, uint32_t* systemError);
 
+// Makes the one folder at path, which must not be there yet, in a folder that is: so that two
+// makers of one name never share it. ERR_ALREADY_EXISTS when something of that name is there;
+// ERR_FOLDER_FAILED when it cannot be made.
+int32_t MakeNewFolder(const char* path, uint32_t* systemError);
+
+// Removes the folder at path if it is empty; one that holds anything stays as it is.
+// ERR_FOLDER_FAILED when it is not removed (the number says why: not empty, missing, ...).
+int32_t RemoveEmptyFolder(const char* path, uint32_t* systemError);
+
+// Calls each(context, name, isFolder) for every entry of the folder at path but "." and "..", in
+// the order the system gives them; isFolder is true for a folder itself, false for a link to one,
+// so that a walk over the tree never goes round a loop. ERR_OPEN_FAILED when the folder cannot
+// be read.
+int32_t ListFolder(const char* path, void (*each)(void* context, const char* name, bool isFolder), void* context,
+                   uint32_t* systemError);
+
 // Whether new files can be made in the folder: a temporary file made there and removed again.
 // CreateFileBeside's results.
 int32_t CheckFolderTakesFiles(const char* folder, uint32_t* systemError);

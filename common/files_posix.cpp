@@ -2,6 +2,7 @@
 // written through a cookie stream whose write function keeps the errno of a write that fails.
 #include "files.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -236,4 +237,44 @@ int32_t ReadFromFile(FILE* stream, void* into, size_t capacity, size_t* got, uin
     if (*got == capacity || !ferror(stream)) return 0;
     KeepSystemError(systemError, errno != 0 ? Errno() : EIO);
     return ERR_FILE_READ_FAILED;
+}
+
+int32_t MakeNewFolder(const char* path, uint32_t* systemError)
+{
+    if (path == nullptr) return ERR_INVALID_ARG;
+    if (mkdir(path, 0777) == 0) return 0;
+    KeepSystemError(systemError, Errno());
+    return errno == EEXIST ? ERR_ALREADY_EXISTS : ERR_FOLDER_FAILED;
+}
+
+int32_t RemoveEmptyFolder(const char* path, uint32_t* systemError)
+{
+    if (path == nullptr) return ERR_INVALID_ARG;
+    if (rmdir(path) == 0) return 0;
+    KeepSystemError(systemError, Errno());
+    return ERR_FOLDER_FAILED;
+}
+
+int32_t ListFolder(const char* path, void (*each)(void* context, const char* name, bool isFolder), void* context,
+                   uint32_t* systemError)
+{
+    if (path == nullptr || each == nullptr) return ERR_INVALID_ARG;
+    DIR* folder = opendir(path);
+    if (folder == nullptr) {
+        KeepSystemError(systemError, Errno());
+        return ERR_OPEN_FAILED;
+    }
+    for (struct dirent* entry = readdir(folder); entry != nullptr; entry = readdir(folder)) {
+        const char* name = entry->d_name;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        // Not every file system tells the kind in the entry: then a look that does not follow a link.
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info;
+            isFolder = fstatat(dirfd(folder), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+        }
+        each(context, name, isFolder);
+    }
+    closedir(folder);
+    return 0;
 }

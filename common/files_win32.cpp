@@ -210,3 +210,47 @@ int32_t ReadFromFile(FILE* stream, void* into, size_t capacity, size_t* got, uin
     KeepSystemError(systemError, RuntimeFailure());
     return ERR_FILE_READ_FAILED;
 }
+
+int32_t MakeNewFolder(const char* path, uint32_t* systemError)
+{
+    if (path == nullptr) return ERR_INVALID_ARG;
+    if (CreateDirectoryA(path, nullptr)) return 0;
+    DWORD error = GetLastError();
+    KeepSystemError(systemError, error);
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? ERR_ALREADY_EXISTS : ERR_FOLDER_FAILED;
+}
+
+int32_t RemoveEmptyFolder(const char* path, uint32_t* systemError)
+{
+    if (path == nullptr) return ERR_INVALID_ARG;
+    if (RemoveDirectoryA(path)) return 0;
+    KeepSystemError(systemError, GetLastError());
+    return ERR_FOLDER_FAILED;
+}
+
+int32_t ListFolder(const char* path, void (*each)(void* context, const char* name, bool isFolder), void* context,
+                   uint32_t* systemError)
+{
+    if (path == nullptr || each == nullptr) return ERR_INVALID_ARG;
+    char pattern[FILE_PATH_CAPACITY];
+    if (FormatBounded(pattern, sizeof pattern, "%s\\*", path) != 0) {
+        KeepSystemError(systemError, ERROR_FILENAME_EXCED_RANGE);
+        return ERR_OPEN_FAILED;
+    }
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        KeepSystemError(systemError, GetLastError());
+        return ERR_OPEN_FAILED;
+    }
+    do {
+        const char* name = found.cFileName;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+        // A junction or a folder's symbolic link is a reparse point: not walked into.
+        DWORD attributes = found.dwFileAttributes;
+        bool isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        each(context, name, isFolder);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return 0;
+}

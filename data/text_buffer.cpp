@@ -102,6 +102,19 @@ void StartDecimalCount(DecimalCount* count)
     count->length = 1;
 }
 
+void StartDecimalCountAt(DecimalCount* count, uint64_t value)
+{
+    StartDecimalCount(count);
+    char reversed[sizeof count->digits];
+    int length = 0;
+    do {
+        reversed[length++] = (char)('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && length < (int)sizeof count->digits);
+    for (int i = 0; i < length; ++i) count->digits[i] = reversed[length - 1 - i];
+    count->length = length;
+}
+
 void CarryCountUp(DecimalCount* count)
 {
     int at = count->length - 1;

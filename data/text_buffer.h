@@ -119,6 +119,9 @@ struct DecimalCount {
 // Starts at 0.
 void StartDecimalCount(DecimalCount* count);
 
+// Starts at value.
+void StartDecimalCountAt(DecimalCount* count, uint64_t value);
+
 // CountUp where the last digit is a 9.
 void CarryCountUp(DecimalCount* count);
 

@@ -16,8 +16,10 @@
 #  - zelkorva-cli natively: a 1 MiB dump paced at 115200 baud (elapsed against 3 s + N / 11,520 s),
 #    the CPU time of a paced 200 KB download, the export of a 16 MiB dump of 256 datasets as text
 #    and as CSV against cp -r of the files it wrote (the two in turn, nine times each, medians), and
-#    three paced 200 KB downloads at once against one (scripts/bench-cli-parallel.sh), and the memory
-#    of list, list --json and export of the largest dumps (scripts/bench-cli-memory.sh);
+#    three paced 200 KB downloads at once against one (scripts/bench-cli-parallel.sh), the tidy
+#    table of the 16 MiB dump against cp of it, a fleet of 100 small dumps collected with --site
+#    --format tidy --new-only against 100 plain downloads (scripts/bench-cli-fleet.sh), and the
+#    memory of list, list --json and export of the largest dumps (scripts/bench-cli-memory.sh);
 #  - the README's test command on two cores (taskset -c 0,1), warm: run once, then timed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -155,13 +157,41 @@ export_against_cp() {
 }
 export_against_cp text | tee "$out/cli/export-text.txt"
 export_against_cp csv | tee "$out/cli/export-csv.txt"
+# The tidy table of the same dump against cp of the table, in turn, nine times: the median ratio.
+tidy_against_cp() {
+  local round start end ratios=() written copied
+  for round in $(seq 1 9); do
+    rm -rf "$out/cli/tidy" "$out/cli/tidy-copy.csv"
+    start=$EPOCHREALTIME
+    "$cli" export "$out/cli/big.bin" --format tidy -o "$out/cli/tidy" 2>/dev/null
+    end=$EPOCHREALTIME
+    written=$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')
+    start=$EPOCHREALTIME
+    cp "$out/cli/tidy/samples.csv" "$out/cli/tidy-copy.csv"
+    end=$EPOCHREALTIME
+    copied=$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')
+    ratios+=("$(awk -v w="$written" -v c="$copied" 'BEGIN { print w / c }') $written $copied")
+  done
+  local bytes
+  bytes=$(stat -c %s "$out/cli/tidy/samples.csv")
+  printf '%s\n' "${ratios[@]}" | sort -g | awk -v n="$bytes" '{ r[NR] = $1; w[NR] = $2; c[NR] = $3 }
+    END { m = int((NR + 1) / 2); printf "tidy: %d bytes in samples.csv in %.3f s; cp %.3f s; median ratio %.2f\n",
+          n, w[m], c[m], r[m] }'
+  rm -rf "$out/cli/tidy" "$out/cli/tidy-copy.csv"
+}
+tidy_against_cp | tee "$out/cli/export-tidy.txt"
 summary+=("export of a 16 MiB dump, text / cp -r of its files|$(sed -n 's/.*median ratio //p' "$out/cli/export-text.txt")|at most 1.5")
 summary+=("export of the same as CSV / cp -r of its files|$(sed -n 's/.*median ratio //p' "$out/cli/export-csv.txt")|at most 2.5")
+summary+=("the tidy table of the same, samples.csv / cp of it|$(sed -n 's/.*median ratio //p' "$out/cli/export-tidy.txt")|at most 2.5")
 summary+=("$gui_summary" "$cpu_summary")
 rm -f "$out/cli/big.bin"
 
 echo "== zelkorva-cli, native, three paced 200 KB downloads at once against one"
 bash "$root/scripts/bench-cli-parallel.sh" --no-build
+
+echo "== zelkorva-cli, native, a fleet of 100 small dumps collected against 100 plain downloads"
+bash "$root/scripts/bench-cli-fleet.sh" --no-build | tee "$out/cli/fleet.txt"
+summary+=("100 small dumps with --site --format tidy --new-only / 100 plain downloads|$(sed -n 's/.*; ratio \([0-9.]*\).*/\1/p' "$out/cli/fleet.txt")|at most 1.2")
 
 echo "== zelkorva-cli, native, the memory of list, list --json and export of the largest dumps"
 bash "$root/scripts/bench-cli-memory.sh" --no-build

@@ -8,7 +8,8 @@
 # the console's handler for a SIGINT to the program), a download refused while the logger still
 # sends the rest of the interrupted transfer, and --force over an older dump; a folder named
 # outside ASCII in the JSON object (UTF-8), on standard error (the ANSI code page) and on a console
-# (its own code page), paths joined with '\', and one port named twice.
+# (its own code page), paths joined with '\', one port named twice, and a site's download from
+# COM3 as one table.
 # Usage: cli_under_wine.sh NATIVE_BIN WINDOWS_BIN
 set -euo pipefail
 native=$1
@@ -130,7 +131,7 @@ wine "$windows/zelkorva-cli.exe" download COM3 COM16 --all -o "$(win "$work/two"
   fail "a download from COM3 and COM16 failed: $(cat "$work/two.err")"
 [ "$(ls "$work/two" | tr '\n' ' ')" = "COM16 COM3-port " ] || fail "the two ports' folders are: $(ls "$work/two")"
 for folder in COM3-port COM16; do
-  diff -r "$work/native" "$work/two/$folder" -x 'dump-*.bin' >/dev/null || fail "the files of $folder differ"
+  diff -r "$work/native" "$work/two/$folder" -x 'dump-*' >/dev/null || fail "the files of $folder differ"
 done
 # A folder outside ASCII: the program has its name in the ANSI code page (1252 here), the JSON
 # object in UTF-8, and the paths are joined with '\'. Standard error, a file here, keeps the
@@ -162,6 +163,23 @@ for twice in "COM16 com16" "\\\\.\\COM16 COM16"; do
   [ "$(head -n 1 "$work/twice.err" | tr -d '\r')" = "zelkorva-cli: '$first' and '$second' are the same port: name it once" ] ||
     fail "$first and $second were reported as: $(cat "$work/twice.err")"
 done
+# A site's download from COM3 as one table: its own folder under site=/logger=/date=, with the
+# dump, its record and samples.csv, which holds what the native export writes of the same dump.
+wine "$windows/zelkorva-cli.exe" download COM3 --site north --format tidy -o "$(win "$work/fleet")" >/dev/null \
+  2>"$work/fleet.err" || fail "a --site --format tidy download from COM3 failed: $(cat "$work/fleet.err")"
+"$native/zelkorva-cli" export "$work/dump.bin" --format tidy -o "$work/native-tidy" 2>/dev/null
+fleet=$(ls -d "$work"/fleet/site=north/logger=COM3-port/date=*/*)
+[ "$(echo "$fleet" | wc -l)" -eq 1 ] || fail "the site's download folders are: $fleet"
+day=$(basename "$(dirname "$fleet")")
+stamp=$(basename "$fleet")
+[[ $day =~ ^date=[0-9]{4}-[0-9]{2}-[0-9]{2}$ && $stamp =~ ^[0-9]{8}T[0-9]{6}Z$ ]] ||
+  fail "the download's folder is named $day/$stamp"
+[ "$(ls "$fleet" | tr '\n' ' ')" = "dump-COM3-$stamp.bin dump-COM3-$stamp.json samples.csv " ] ||
+  fail "the download's folder holds: $(ls "$fleet")"
+cmp -s "$work/native-tidy/samples.csv" "$fleet/samples.csv" || fail "the tidy table under Wine differs from the native one"
+digest=$(sha256sum "$fleet/dump-COM3-$stamp.bin" | cut -d' ' -f1)
+[ "$(jq -r '.sha256 + " " + .site + " " + .logger + " " + .port' "$fleet/dump-COM3-$stamp.json")" = \
+  "$digest north COM3-port COM3" ] || fail "the record says: $(cat "$fleet/dump-COM3-$stamp.json")"
 kill "$simulator3"; wait "$simulator3" 2>/dev/null || true; simulator3=
 kill "$simulator"; wait "$simulator" 2>/dev/null || true; simulator=
 # Ctrl-C while the dump arrives: a SIGINT to the Wine process reaches the console's handler, the
@@ -201,4 +219,5 @@ wine "$windows/zelkorva-cli.exe" download NOPORT 2>"$work/noport.err" || status=
 tr -d '\r' <"$work/noport.err" | grep -qxF "zelkorva-cli: NOPORT: no such serial port ('zelkorva-cli ports' lists the ports there are)" ||
   fail "a missing port was reported as: $(cat "$work/noport.err")"
 echo "zelkorva-cli under Wine: list, list --json, export, export --format csv and download agree with the native build;"
-echo "two ports with COM3, Ctrl-C, --force over an older dump, a folder outside ASCII and a port named twice behave"
+echo "two ports with COM3, Ctrl-C, --force over an older dump, a folder outside ASCII, a port named twice and a"
+echo "site's tidy download from COM3 behave"

@@ -45,8 +45,8 @@ offers_for_value() {
   case $1 in
     DIR) echo "sub" ;;
     FILE) echo "dump.bin|logger 1.bin|sub" ;;
-    FORMAT) echo "csv|text" ;;
-    LIST | N | K | S) echo "" ;;
+    FORMAT) echo "csv|text|tidy" ;;
+    LIST | N | K | S | NAME | SECONDS) echo "" ;;
     *) echo "no offers are known for a value named $1: add them to completion_test.sh" >&2; echo "?" ;;
   esac
 }

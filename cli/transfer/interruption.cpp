@@ -50,3 +50,14 @@ void LeaveDumpFiles()
         else RemoveFileAtOnce(file.emptyPath);
     }
 }
+
+void ForgetDumpFiles()
+{
+    int count = WatchedCount.exchange(0);
+    // The handler reads the count first: once it is 0 the entries are the caller's to release.
+    for (int i = 0; i < count; ++i) {
+        free(Watched[i].emptyPath);
+        free(Watched[i].keptMessage);
+        Watched[i].emptyPath = Watched[i].keptMessage = nullptr;
+    }
+}

@@ -24,4 +24,8 @@ void CatchInterruptions();
 // texts are copied.
 void WatchDumpFile(const std::string& emptyPath, const std::string& fullPath, const std::atomic<uint32_t>* arrived);
 
+// Forgets the dump files watched so far, once their transfers have ended and been concluded and
+// before their counts go: a second interruption then leaves them as they are.
+void ForgetDumpFiles();
+
 #endif

@@ -10,6 +10,7 @@
 #include "../../common/log_file.h"
 #include "../../common/steady_clock.h"
 #include "../port_names.h"
+#include "../wall_clock.h"
 #include "watched_port.h"
 
 PortTransfer::PortTransfer(const std::string& port, const std::string& label, const std::string& folder)
@@ -18,7 +19,7 @@ PortTransfer::PortTransfer(const std::string& port, const std::string& label, co
     ClearDumpFile(&dumpFile);
     progress.label = label;
     progress.name = PortFileName(port);
-    outcome = {LINE_QUIET, NoFailure(), {nullptr, 0, 0, 0}, false, 0, NOT_HALTED, 0, 0};
+    outcome = {LINE_QUIET, NoFailure(), {nullptr, 0, 0, 0}, false, 0, NOT_HALTED, 0, 0, 0};
 }
 
 namespace {
@@ -161,6 +162,7 @@ void RunTransfer(RunningTransfer* running)
     }
     CloseSerialLine(&transfer->line);
     CloseDumpFile(&transfer->dumpFile);
+    outcome->endedMs = WallClockMs();
     outcome->stopSeen = running->watched.stopSeen;
     outcome->commandsSent = running->watched.commandsSent;
     outcome->halt = running->halt;

@@ -47,6 +47,7 @@ struct TransferOutcome {
     TransferHalt halt;
     uint64_t roomNeeded;  // HALTED_NO_ROOM: this dump and what the others on its disk still needed,
     uint64_t roomFree;    // and the room the disk had
+    int64_t endedMs;      // when the transfer ended, in milliseconds since 1970 (UTC)
 };
 
 // One port's download. The caller opens its line and makes its dump file; RunPortTransfers runs
@@ -60,7 +61,7 @@ struct PortTransfer {
 
     const std::string port;
     const std::string label;
-    const std::string folder;
+    std::string folder;  // the caller may move it (a download's own folder) before the transfer
     SerialLine line;      // closed until the caller opens it
     DumpFile dumpFile;    // not made until the caller makes it
     PortProgress progress;

@@ -1,5 +1,5 @@
 # bash completion for zelkorva-cli: its commands, each command's options, the values of --format,
-# folders and files where an option takes them, and for download the serial ports that
+# folders and files where an option takes them, and for download and watch the serial ports that
 # "zelkorva-cli ports" lists. Installed as /usr/share/bash-completion/completions/zelkorva-cli.
 
 # The ports that "zelkorva-cli ports" lists, one a line, that complete the word $1.
@@ -23,7 +23,7 @@ _zelkorva_cli()
 {
     local current=${COMP_WORDS[COMP_CWORD]}
     local previous=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="download list export plot ports help"
+    local commands="download watch list export plot ports help"
     COMPREPLY=()
 
     # The command: the first word that is no option.
@@ -53,13 +53,18 @@ _zelkorva_cli()
             fi
             return ;;
         --dump) _zelkorva_cli_reply files compgen -f -- "$current"; return ;;
-        --format) _zelkorva_cli_reply words compgen -W "text csv" -- "$current"; return ;;
-        --ids | --id | --nth | --from | --to) return ;;
+        --format) _zelkorva_cli_reply words compgen -W "text csv tidy" -- "$current"; return ;;
+        --ids | --id | --nth | --from | --to | --site | --logger | --every | --count) return ;;
     esac
 
     local options
     case $command in
-        download) options="-o --output --ids --all --dump --force --wait --json -v --verbose -q --quiet -h --help" ;;
+        download)
+            options="-o --output --ids --all --dump --force --wait --json -v --verbose -q --quiet --format --site"
+            options="$options --logger --new-only -h --help" ;;
+        watch)
+            options="-o --output --ids --all --force --wait --json -v --verbose -q --quiet --format --site --logger"
+            options="$options --new-only --every --count -h --help" ;;
         list) options="--json -h --help" ;;
         export) options="-o --output --ids --all --format --force -q --quiet -h --help" ;;
         plot) options="--id --nth --from --to -o --output -q --quiet -h --help" ;;
@@ -69,7 +74,7 @@ _zelkorva_cli()
     esac
     if [[ $current == -* ]]; then
         _zelkorva_cli_reply words compgen -W "$options" -- "$current"
-    elif [ "$command" = download ]; then
+    elif [ "$command" = download ] || [ "$command" = watch ]; then
         _zelkorva_cli_reply files _zelkorva_cli_ports "$current"
     elif [ "$command" = help ]; then
         _zelkorva_cli_reply words compgen -W "$commands" -- "$current"

@@ -15,6 +15,13 @@
 
 namespace {
 
+// The usage error of a name that breaks the rule of site and logger names.
+std::string NameRuleError(const std::string& option, const std::string& name)
+{
+    return option + " takes a name of 1 to 64 letters, digits, '-', '_' and '.' that does not start with '.', not '" +
+           name + "'";
+}
+
 // The usage line and the hint that close a usage error about each command, and about the tool.
 const std::map<std::string, std::string> USAGE = {
     {"", "usage: zelkorva-cli COMMAND [ARGUMENTS]\n'zelkorva-cli help' tells more.\n"},
@@ -22,8 +29,11 @@ const std::map<std::string, std::string> USAGE = {
      "usage: zelkorva-cli download PORT [PORT ...] [-o DIR] [--ids 7,9 | --all] [--dump FILE] [--force] [--wait] "
      "[--json]\n'zelkorva-cli help download' tells more.\n"},
     {"list", "usage: zelkorva-cli list DUMPFILE [--json]\n'zelkorva-cli help list' tells more.\n"},
+    {"watch",
+     "usage: zelkorva-cli watch PORT [PORT ...] [--every SECONDS] [--count N] [the options of download]\n"
+     "'zelkorva-cli help watch' tells more.\n"},
     {"export",
-     "usage: zelkorva-cli export DUMPFILE [-o DIR] [--ids 7,9 | --all] [--format text|csv] [--force]\n"
+     "usage: zelkorva-cli export DUMPFILE [-o DIR] [--ids 7,9 | --all] [--format text|csv|tidy] [--force]\n"
      "'zelkorva-cli help export' tells more.\n"},
     {"plot",
      "usage: zelkorva-cli plot DUMPFILE --id N [--nth K] [--from S] [--to S] [-o FILE.svg | -o -]\n"
@@ -42,7 +52,7 @@ TEST(CliCommandLine, EveryUsageErrorSaysWhatIsWrongThenTheUsageOfTheCommandNamed
 {
     const struct {
         std::vector<std::string> args;
-        const char* problem;
+        std::string problem;
         const char* usage;  // the command whose usage line closes the error; "" for the tool's
     } cases[] = {
         // No command, or a word that names none: never taken for one of the commands.
@@ -78,10 +88,36 @@ TEST(CliCommandLine, EveryUsageErrorSaysWhatIsWrongThenTheUsageOfTheCommandNamed
          "download"},
         {{"download", "/dev/x", "-o"}, "--output: 1 required TEXT missing", "download"},
         {{"download", "/dev/x", "--ids", "1", "--ids", "2"}, "--ids: At Most 1 required but received 2", "download"},
+        // The names of sites and loggers: one folder's name on every system, and one logger a port.
+        {{"download", "/dev/x", "--site", ""}, NameRuleError("--site", ""), "download"},
+        {{"download", "/dev/x", "--site", "north 1"}, NameRuleError("--site", "north 1"), "download"},
+        {{"download", "/dev/x", "--site", "a/b"}, NameRuleError("--site", "a/b"), "download"},
+        {{"download", "/dev/x", "--site", ".hidden"}, NameRuleError("--site", ".hidden"), "download"},
+        {{"download", "/dev/x", "--site", std::string(65, 's')}, NameRuleError("--site", std::string(65, 's')), "download"},
+        {{"download", "/dev/x", "--site", "s", "--logger", "m\xC3\xA4t"}, NameRuleError("--logger", "m\xC3\xA4t"),
+         "download"},
+        {{"download", "/dev/x", "--logger", "/dev/x="}, NameRuleError("--logger", ""), "download"},
+        {{"download", "/dev/x", "--site", "s", "--dump", "d.bin"},
+         "--dump and --site: with --site the dump goes into the download's folder under the site", "download"},
+        {{"download", "/dev/a", "/dev/b", "--logger", "one"},
+         "with several ports, --logger takes PORT=NAME, not 'one'", "download"},
+        {{"download", "/dev/a", "--logger", "/dev/b=one"}, "--logger /dev/b=one names no PORT of the command",
+         "download"},
+        {{"download", "/dev/a", "/dev/b", "--logger", "/dev/a=one", "--logger", "/dev/a=two"},
+         "--logger names the logger on /dev/a twice", "download"},
+        {{"download", "/dev/a", "/dev/b", "--logger", "/dev/a=b"}, "'/dev/a' and '/dev/b' would both be the logger b",
+         "download"},
+        {{"download", "/dev/x", "--logger="}, "--logger= has no value after '=' (--logger=NAME or --logger NAME)",
+         "download"},
+        {{"watch"}, "watch needs a PORT ('zelkorva-cli ports' lists the serial ports)", "watch"},
+        {{"watch", "/dev/x", "--dump", "d.bin"}, "The following argument was not expected: --dump", "watch"},
+        {{"watch", "/dev/x", "--every", "0"}, "--every takes whole seconds from 1, not '0'", "watch"},
+        {{"watch", "/dev/x", "--count", "2x"}, "--count takes a number of downloads from 1, not '2x'", "watch"},
         {{"list"}, "DUMPFILE is required", "list"},
         {{"list", "d.bin", "--all"}, "The following argument was not expected: --all", "list"},
         {{"export"}, "DUMPFILE is required", "export"},
-        {{"export", "d.bin", "--format", "xml"}, "--format takes text or csv", "export"},
+        {{"export", "d.bin", "--format", "xml"}, "--format takes text, csv or tidy", "export"},
+        {{"download", "/dev/x", "--format", "CSV"}, "--format takes text, csv or tidy", "download"},
         {{"export", "d.bin", "--ids", "7", "--all", "--format", "xml"}, "give --ids or --all, not both", "export"},
         {{"plot", "d.bin"}, "--id is required", "plot"},
         {{"plot", "d.bin", "--id", "999"}, "--id takes a dataset id from 0 to 255, not '999'", "plot"},
@@ -106,7 +142,7 @@ TEST(CliCommandLine, EveryUsageErrorSaysWhatIsWrongThenTheUsageOfTheCommandNamed
         SCOPED_TRACE(Shown(c.args));
         ProgramRun run = Cli(c.args);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.err, "zelkorva-cli: " + std::string(c.problem) + "\n" + USAGE.at(c.usage));
+        EXPECT_EQ(run.err, "zelkorva-cli: " + c.problem + "\n" + USAGE.at(c.usage));
         EXPECT_EQ(run.out, "");
     }
 }
@@ -165,6 +201,7 @@ TEST(CliCommandLine, TheHelpTextsAreTheGoldenOnes)
         {{"help", "list"}, "help/list.txt"},
         {{"export", "-h"}, "help/export.txt"},
         {{"help", "plot"}, "help/plot.txt"},
+        {{"watch", "-h"}, "help/watch.txt"},
         {{"help", "ports"}, "help/ports.txt"},
         {{"help", "help"}, "help/help.txt"},
         {{"help", "-h"}, "help/help.txt"},
@@ -218,7 +255,9 @@ TEST(CliCommandLine, EveryCommandOfTheTableAnswersToItsName)
             EXPECT_EQ(closing.substr(closing.size() - std::min(closing.size(), hint.size())), hint);
         }
         EXPECT_NE(toolHelp.find("\n  " + name), std::string::npos) << toolHelp;
-        EXPECT_NE(helpHelp.find(" " + name), std::string::npos) << helpHelp;
+        // A word of the text, which may begin a line of it.
+        EXPECT_TRUE(helpHelp.find(" " + name) != std::string::npos || helpHelp.find("\n" + name) != std::string::npos)
+            << helpHelp;
     }
 }
 

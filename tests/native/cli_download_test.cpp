@@ -49,6 +49,12 @@ std::vector<std::string> DumpFilesIn(const std::string& folder, const std::strin
     return found;
 }
 
+// The name of the record beside a dump of the default name: ".json" in place of ".bin".
+std::string RecordNameOf(const std::string& dump)
+{
+    return dump.substr(0, dump.size() - 4) + ".json";
+}
+
 // The size of the port's one default dump file in folder; -1 while there is none.
 long DumpFileSize(const std::string& folder, const std::string& port)
 {
@@ -266,6 +272,7 @@ TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
     ScratchFolder folder;
     WriteBytes(folder / "taken", "a file");
     WriteBytes(folder / "existing.bin", "an older dump");
+    WriteBytes(folder / "recorded.json", "someone's record");
     // One exchange only: a download that woke the logger would leave none for the last one.
     Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin"), "--exchanges", "1"});
     const std::string defaultDump = "/sys/dump-" + LeafOf(simulator.Slave()) + "-";
@@ -278,6 +285,8 @@ TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
         {{"-o", folder / "taken/sub"}, folder / "taken/sub", ": cannot make the folder: Not a directory\n"},
         {{"--dump", folder / "existing.bin"}, folder / "existing.bin", ": cannot make the dump file: File exists\n"},
         {{"--dump", folder / "taken/d.bin"}, folder / "taken", ": cannot make the folder: File exists\n"},
+        // The record beside the dump would replace a file.
+        {{"--dump", folder / "recorded.bin"}, folder / "recorded.json", ": the file exists; --force replaces it\n"},
         // sysfs takes no new files, not even from root.
         {{"-o", "/sys"}, defaultDump, ": cannot make the dump file: Permission denied\n"},
         {{"-o", "/sys", "--ids", "7", "--dump", folder / "b.bin"}, "/sys", ": cannot write in the folder: Permission denied\n"},
@@ -295,6 +304,8 @@ TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(ReadBytes(folder / "existing.bin"), "an older dump");
+    EXPECT_EQ(ReadBytes(folder / "recorded.json"), "someone's record");
+    EXPECT_EQ(ReadBytes(folder / "recorded.bin"), "<missing>");
     EXPECT_EQ(ReadBytes(folder / "a.bin"), "<missing>");
     EXPECT_EQ(ReadBytes(folder / "b.bin"), "<missing>") << "the dump file made before the folder's check stays";
 
@@ -311,7 +322,8 @@ TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
     EXPECT_EQ(good.exitCode, 0) << good.err;
     std::vector<std::string> dumps = DumpFilesIn(folder / "out", simulator.Slave());
     ASSERT_EQ(dumps.size(), 1u) << good.err;
-    EXPECT_EQ(FolderEntries(folder / "out"), dumps);
+    // Beside the dump, its record.
+    EXPECT_EQ(FolderEntries(folder / "out"), (std::vector<std::string>{dumps[0], RecordNameOf(dumps[0])}));
     EXPECT_EQ(ReadBytes(folder / "out/" + dumps[0]), Fixture("logger.bin"));
     std::string stamp = dumps[0].substr(dumps[0].size() - 20, 16);
     EXPECT_TRUE(before <= stamp && stamp <= after) << stamp << " not between " << before << " and " << after;
@@ -387,7 +399,8 @@ TEST(CliDownload, SeveralLoggersAreDownloadedAtOnceEachIntoAFolderOfItsOwn)
         SCOPED_TRACE(port);
         std::vector<std::string> dumps = DumpFilesIn(folderOf(*simulators[i]), port);
         ASSERT_EQ(dumps.size(), 1u);
-        EXPECT_EQ(FolderEntries(folderOf(*simulators[i])), (std::vector<std::string>{dumps[0], "id_" + id + ".txt"}));
+        EXPECT_EQ(FolderEntries(folderOf(*simulators[i])),
+                  (std::vector<std::string>{dumps[0], RecordNameOf(dumps[0]), "id_" + id + ".txt"}));
         EXPECT_TRUE(ReadBytes(folderOf(*simulators[i]) + "/" + dumps[0]) ==
                     ReadBytes(folder / ("served" + id + ".bin")));
         std::string saved = ReadBytes(folderOf(*simulators[i]) + "/id_" + id + ".txt");

@@ -118,6 +118,19 @@ TEST(CliField, ADumpWriteThatFailsStopsTheTransferAtOnceAndKeepsWhatWasWritten)
         EXPECT_TRUE(kept == ReadBytes(folder / "served.bin").substr(0, kept.size()));
         // What arrived is listed all the same.
         EXPECT_EQ(run.out.rfind("id: 7\tfrequency: 25\tsamples: ", 0), 0u) << run.out;
+        // The record beside it names the bytes the file holds; on the full disk it has no room.
+        std::string record = folder / "disk/kept.json";
+        if (fullDisk) {
+            EXPECT_NE(run.err.find("zelkorva-cli: " + record + ": cannot write the record: No space left on device\n"),
+                      std::string::npos)
+                << run.err;
+        } else {
+            ProgramRun digest = RunProgram("/usr/bin/sha256sum", {dump});
+            nlohmann::json written = nlohmann::json::parse(ReadBytes(record));
+            EXPECT_EQ(written["sha256"], digest.out.substr(0, 64));
+            EXPECT_EQ(written["received"], arrived);
+            EXPECT_EQ(written["exit"], 6);
+        }
         ExpectTheLoggerStillSending(simulator.Slave());
     }
 }
@@ -193,7 +206,8 @@ TEST(CliField, ForceReplacesAnOldDumpOnlyOnceTheNewOneHasBytes)
     EXPECT_TRUE(during == ReadBytes(folder / "served.bin").substr(0, during.size())) << "neither the old dump nor the new";
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(ReadBytes(dump) == ReadBytes(folder / "served.bin"));
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"logger.bin", "served.bin"})) << "no temporary file is left";
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"logger.bin", "logger.json", "served.bin"}))
+        << "no temporary file is left, and the record is beside the dump";
 
     ProgramRun dash = Cli({"download", simulator.Slave(), "--dump", "-"});
     EXPECT_EQ(dash.exitCode, 2);
@@ -242,7 +256,7 @@ TEST(CliField, QuietSaysOnlyTheErrorsAndVerboseShowsTheExchangesLogLines)
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_EQ(quiet.err, "");
     EXPECT_EQ(quiet.out, LOGGER_FIXTURE_LIST);
-    EXPECT_EQ(FolderEntries(folder / "out").size(), 5u) << "the dump and four files";
+    EXPECT_EQ(FolderEntries(folder / "out").size(), 6u) << "the dump, its record and four files";
     ProgramRun quietRefusal = Cli({"export", FixturePath("logger.bin"), "-o", folder / "out", "--ids", "9", "--quiet"});
     EXPECT_EQ(quietRefusal.exitCode, 6);
     EXPECT_EQ(quietRefusal.err, "zelkorva-cli: " + folder / "out/id_9.txt" + ": the file exists; --force replaces it\n");

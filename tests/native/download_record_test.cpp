@@ -1,5 +1,6 @@
 // The download record: its UTC times, its JSON against a literal for a dump whose last dataset is
-// cut short, and its file written whole or not at all; and the name of the dump beside it.
+// cut short, its file written whole or not at all, and its datasets read back; and the name of the
+// dump beside it.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "common/result_codes.h"
 #include "data/download_record.h"
 #include "data/dump_file_name.h"
+#include "data/record_reader.h"
 #include "data/utc_time.h"
 #include "support/scratch_folder.h"
 #include "support/test_files.h"
@@ -132,6 +134,61 @@ TEST(DownloadRecord, IsNamedBesideItsDump)
     EXPECT_EQ(RecordPathForDump("dump-COM3-20270102T013000Z-2.bin"), "dump-COM3-20270102T013000Z-2.json");
     EXPECT_EQ(RecordPathForDump("logger"), "logger.json");
     EXPECT_EQ(RecordPathForDump(".bin"), ".bin.json");
+}
+
+// A record as the program writes it, with null for what it does not know, is read back for its
+// datasets; a text cut short or of another shape is refused with the reason.
+TEST(RecordReader, ReadsTheDatasetsOfARecordAndRefusesWhatIsNone)
+{
+    const std::string digest7 = "6b711ccb9606fc856e3cd90db0a672adaffa90b13675816667dfab68c1125851";
+    const std::string digest9 = "6ce2a6863127c14d00a42c2ef594c51bd263473e7a1bc31057b79cd6243d19d7";
+    const std::string record = "{\"program\": \"zelkorva\", \"version\": \"0.2.0\", \"port\": \"COM3\", \"site\": null,\n"
+                               " \"exit\": null, \"datasets\": [\n"
+                               "  {\"id\": 7, \"frequency\": 25, \"bytes\": 10, \"sha256\": \"" + digest7 +
+                               "\", \"cut\": false, \"file\": \"id_7.txt\", \"new\": null},\n"
+                               "  {\"id\": 9, \"frequency\": 0, \"bytes\": 3, \"sha256\": \"" + digest9 +
+                               "\", \"cut\": true, \"file\": null, \"new\": false}]}\n";
+    std::vector<RecordedDataset> datasets;
+    std::string problem;
+    ASSERT_TRUE(ReadRecordedDatasets(record, &datasets, &problem)) << problem;
+    ASSERT_EQ(datasets.size(), 2u);
+    EXPECT_EQ(datasets[0].id, 7);
+    EXPECT_EQ(datasets[0].frequency, 25);
+    EXPECT_EQ(datasets[0].bytes, 10);
+    EXPECT_EQ(std::string(datasets[0].sha256), digest7);
+    EXPECT_FALSE(datasets[0].cut);
+    EXPECT_EQ(datasets[0].file, "id_7.txt");
+    EXPECT_EQ(datasets[0].isNew, RECORD_UNKNOWN);
+    EXPECT_EQ(datasets[1].id, 9);
+    EXPECT_EQ(std::string(datasets[1].sha256), digest9);
+    EXPECT_TRUE(datasets[1].cut);
+    EXPECT_EQ(datasets[1].file, "");
+    EXPECT_EQ(datasets[1].isNew, 0);
+
+    const struct {
+        std::string text;
+        const char* problem;
+    } refused[] = {
+        {record.substr(0, record.size() / 2), "it is not JSON"},
+        {"", "it is not JSON"},
+        {"[1, 2]", "it is not a download record"},
+        {"{\"program\": \"zelkorva-cli\"}", "it is not a download record"},
+        {"{\"datasets\": [{\"id\": 300, \"frequency\": 0, \"bytes\": 0, \"sha256\": \"" + digest7 +
+             "\", \"file\": null}]}",
+         "it is not a download record"},
+        {"{\"datasets\": [{\"id\": 7, \"frequency\": 0, \"bytes\": 0, \"sha256\": \"" + digest7.substr(1) +
+             "\", \"file\": null}]}",
+         "it is not a download record"},
+        {"{\"datasets\": [{\"id\": 7, \"frequency\": 0, \"bytes\": 0, \"sha256\": \"" + digest7 + "\"}]}",
+         "it is not a download record"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        datasets.assign(1, RecordedDataset());
+        EXPECT_FALSE(ReadRecordedDatasets(c.text, &datasets, &problem));
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_TRUE(datasets.empty());
+    }
 }
 
 // Both programs name their dumps so: the command-line tool's names as they have always been.

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,39 @@ TEST(Files, TheSystemsTextEndsWithoutAFullStop)
     ASSERT_GT(length, 0u);
     EXPECT_EQ(strchr(".\r\n ", text[length - 1]), nullptr) << text;
     EXPECT_EQ(std::string(text).find("system error"), std::string::npos) << text;
+}
+
+void ListEntry(void* context, const char* name, bool isFolder)
+{
+    ((std::vector<std::string>*)context)->push_back(std::string(isFolder ? "folder " : "file ") + name);
+}
+
+// A folder made only where none is, removed only when empty, and listed with the kind of each entry.
+TEST(Files, AFolderIsMadeOnlyWhereNoneIsAndRemovedOnlyWhenEmpty)
+{
+    ScratchFolder folder("folders");
+    std::string made = folder / "made";
+    uint32_t error = 0;
+    ASSERT_EQ(MakeNewFolder(made.c_str(), &error), 0);
+    EXPECT_EQ(MakeNewFolder(made.c_str(), &error), ERR_ALREADY_EXISTS) << "a folder that is there is not made again";
+    EXPECT_EQ(error, FOLDER_EXISTS_ERROR);
+    WriteBytes(folder / "file", "a file");
+    EXPECT_EQ(MakeNewFolder((folder / "file").c_str(), &error), ERR_ALREADY_EXISTS);
+    EXPECT_EQ(MakeNewFolder((folder / "missing/below").c_str(), &error), ERR_FOLDER_FAILED);
+    EXPECT_EQ(error, NO_SUCH_PATH_ERROR);
+
+    WriteBytes(made + "/inside.txt", "kept");
+    ASSERT_TRUE(CreateFolder(made + "/below"));
+    std::vector<std::string> listed;
+    ASSERT_EQ(ListFolder(made.c_str(), ListEntry, &listed, &error), 0);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"file inside.txt", "folder below"}));
+    EXPECT_EQ(ListFolder((folder / "missing").c_str(), ListEntry, &listed, &error), ERR_OPEN_FAILED);
+
+    EXPECT_EQ(RemoveEmptyFolder(made.c_str(), &error), ERR_FOLDER_FAILED) << "a folder that holds files stays";
+    EXPECT_EQ(ReadBytes(made + "/inside.txt"), "kept");
+    EXPECT_EQ(RemoveEmptyFolder((made + "/below").c_str(), &error), 0);
+    EXPECT_EQ(FolderEntries(made), std::vector<std::string>{"inside.txt"});
 }
 
 }  // namespace
