@@ -139,7 +139,7 @@ int OpenPortAndFiles(PortRun* run, const CliOptions& options, const std::string&
     bool defaultDump = options.dumpFile.empty();
     // The folders of --dump FILE are made as those of -o are.
     std::string dumpFolder = defaultDump ? std::string() : FolderOfPath(options.dumpFile);
-    std::string record = defaultDump ? std::string() : RecordPathForDump(options.dumpFile);
+    std::string record = defaultDump ? std::string() : RecordPathOf(options.dumpFile, true);
     uint32_t error = 0;
     int code = EXIT_OK;
     if (!options.site.empty()) {
@@ -414,7 +414,8 @@ int Conclude(PortRun* run, const CliOptions& options, bool several, int64_t star
         record.received = dump.received;
         if (transfer->dumpFile.failure.code != 0) DigestDumpFile(&record, run->keptDump);
         record.exitCode = FirstInPrecedence(code, files);
-        files = FirstInPrecedence(files, WritePortRecord(record, run->keptDump, run->label));
+        std::string recordPath = RecordPathOf(run->keptDump, !options.dumpFile.empty());
+        files = FirstInPrecedence(files, WritePortRecord(record, recordPath, run->label));
     }
     // The JSON object lists the datasets from the dump itself, once every port has ended.
     if (!options.json) ReleaseDump(run);

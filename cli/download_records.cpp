@@ -43,9 +43,13 @@ void DigestDumpFile(DownloadRecord* record, const std::string& path)
     if (result == 0) snprintf(record->sha256, sizeof record->sha256, "%s", digest);
 }
 
-int WritePortRecord(const DownloadRecord& record, const std::string& dumpPath, const std::string& label)
+std::string RecordPathOf(const std::string& dumpPath, bool named)
 {
-    std::string path = RecordPathForDump(dumpPath);
+    return named ? dumpPath + ".json" : RecordPathForDump(dumpPath);
+}
+
+int WritePortRecord(const DownloadRecord& record, const std::string& path, const std::string& label)
+{
     uint32_t error = 0;
     if (WriteDownloadRecord(path, record, &error) == 0) return EXIT_OK;
     return Error(EXIT_FILE, label + FileProblem(path, "cannot write the record", error));

@@ -19,9 +19,14 @@ DownloadRecord StartPortRecord(const std::string& port, const std::string& site,
 // cannot be read.
 void DigestDumpFile(DownloadRecord* record, const std::string& path);
 
-// Writes the record beside the dump at dumpPath (RecordPathForDump). EXIT_OK, or EXIT_FILE with
-// the system's reason said on standard error after label ("PORT: " with several ports).
-int WritePortRecord(const DownloadRecord& record, const std::string& dumpPath, const std::string& label);
+// Where the record of the dump at dumpPath goes: with --dump FILE (named true) "FILE.json", so
+// that it never takes the name of another file of the user's; beside a dump of the default name
+// that name with ".json" in place of ".bin" (RecordPathForDump), as the program names its own.
+std::string RecordPathOf(const std::string& dumpPath, bool named);
+
+// Writes the record to path. EXIT_OK, or EXIT_FILE with the system's reason said on standard
+// error after label ("PORT: " with several ports).
+int WritePortRecord(const DownloadRecord& record, const std::string& path, const std::string& label);
 
 // "3 new datasets, 5 already collected" ("1 new dataset").
 std::string NewAndCollectedText(int newDatasets, int collectedDatasets);

@@ -272,7 +272,7 @@ TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
     ScratchFolder folder;
     WriteBytes(folder / "taken", "a file");
     WriteBytes(folder / "existing.bin", "an older dump");
-    WriteBytes(folder / "recorded.json", "someone's record");
+    WriteBytes(folder / "recorded.bin.json", "someone's record");
     // One exchange only: a download that woke the logger would leave none for the last one.
     Simulator simulator({"--unpaced", "--dump-file", FixturePath("logger.bin"), "--exchanges", "1"});
     const std::string defaultDump = "/sys/dump-" + LeafOf(simulator.Slave()) + "-";
@@ -286,7 +286,7 @@ TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
         {{"--dump", folder / "existing.bin"}, folder / "existing.bin", ": cannot make the dump file: File exists\n"},
         {{"--dump", folder / "taken/d.bin"}, folder / "taken", ": cannot make the folder: File exists\n"},
         // The record beside the dump would replace a file.
-        {{"--dump", folder / "recorded.bin"}, folder / "recorded.json", ": the file exists; --force replaces it\n"},
+        {{"--dump", folder / "recorded.bin"}, folder / "recorded.bin.json", ": the file exists; --force replaces it\n"},
         // sysfs takes no new files, not even from root.
         {{"-o", "/sys"}, defaultDump, ": cannot make the dump file: Permission denied\n"},
         {{"-o", "/sys", "--ids", "7", "--dump", folder / "b.bin"}, "/sys", ": cannot write in the folder: Permission denied\n"},
@@ -304,7 +304,7 @@ TEST(CliDownload, TheFoldersAndTheDumpFileAreCheckedBeforeTheLoggerIsWoken)
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(ReadBytes(folder / "existing.bin"), "an older dump");
-    EXPECT_EQ(ReadBytes(folder / "recorded.json"), "someone's record");
+    EXPECT_EQ(ReadBytes(folder / "recorded.bin.json"), "someone's record");
     EXPECT_EQ(ReadBytes(folder / "recorded.bin"), "<missing>");
     EXPECT_EQ(ReadBytes(folder / "a.bin"), "<missing>");
     EXPECT_EQ(ReadBytes(folder / "b.bin"), "<missing>") << "the dump file made before the folder's check stays";

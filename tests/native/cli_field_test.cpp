@@ -119,7 +119,7 @@ TEST(CliField, ADumpWriteThatFailsStopsTheTransferAtOnceAndKeepsWhatWasWritten)
         // What arrived is listed all the same.
         EXPECT_EQ(run.out.rfind("id: 7\tfrequency: 25\tsamples: ", 0), 0u) << run.out;
         // The record beside it names the bytes the file holds; on the full disk it has no room.
-        std::string record = folder / "disk/kept.json";
+        std::string record = folder / "disk/kept.bin.json";
         if (fullDisk) {
             EXPECT_NE(run.err.find("zelkorva-cli: " + record + ": cannot write the record: No space left on device\n"),
                       std::string::npos)
@@ -206,7 +206,7 @@ TEST(CliField, ForceReplacesAnOldDumpOnlyOnceTheNewOneHasBytes)
     EXPECT_TRUE(during == ReadBytes(folder / "served.bin").substr(0, during.size())) << "neither the old dump nor the new";
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(ReadBytes(dump) == ReadBytes(folder / "served.bin"));
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"logger.bin", "logger.json", "served.bin"}))
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"logger.bin", "logger.bin.json", "served.bin"}))
         << "no temporary file is left, and the record is beside the dump";
 
     ProgramRun dash = Cli({"download", simulator.Slave(), "--dump", "-"});
