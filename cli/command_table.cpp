@@ -159,8 +159,8 @@ CommandRow Download()
             "keeps for a device), each port's list follows a line \"port: PORT\", every message about a\n"
             "port begins with \"PORT: \", and one summary line per port ends the output. A port named\n"
             "twice (COM3 and com3, a link and the device it points to) is a usage error.\n"
-            "Beside every dump goes the download's record, the dump's name ending in .json in place of\n"
-            ".bin: the program, the port, the site and logger, the start and end in UTC, the bytes\n"
+            "Beside every dump goes the download's record, dump-<port>-<UTC time>.json (with --dump FILE,\n"
+            "FILE.json): the program, the port, the site and logger, the start and end in UTC, the bytes\n"
             "announced and received, the exit code, and the SHA-256 of the dump and of each dataset.\n",
             DownloadProblem, RunDownload};
 }
